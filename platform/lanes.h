@@ -1,0 +1,78 @@
+// Sixteen-byte vectors, for doing one operation on several independent elements at once. Arithmetic, comparison and
+// subscripting are the compiler's own; this header adds what they cannot say. It is the only home of intrinsics, and
+// each has a portable twin with the same result.
+#pragma once
+
+#include <bit>
+
+#include "platform/types.h"
+
+#if defined(__SSE2__) && !defined(VESK_PORTABLE_LANES)
+#define VESK_SSE2 1
+#include <emmintrin.h>
+#else
+#define VESK_SSE2 0
+#endif
+
+namespace vesk {
+
+using F64x2 = f64 __attribute__((vector_size(16)));
+using F32x4 = f32 __attribute__((vector_size(16)));
+using I32x4 = i32 __attribute__((vector_size(16)));
+using U32x4 = u32 __attribute__((vector_size(16)));
+using I16x8 = i16 __attribute__((vector_size(16)));
+using U16x8 = u16 __attribute__((vector_size(16)));
+using U8x16 = u8 __attribute__((vector_size(16)));
+
+// ---- Conversions
+
+// Lanes 0 and 1, as doubles.
+inline F64x2 WidenLow(F32x4 v) {
+#if VESK_SSE2
+  return _mm_cvtps_pd(v);
+#else
+  return F64x2{v[0], v[1]};
+#endif
+}
+
+inline F64x2 WidenLow(I32x4 v) {
+#if VESK_SSE2
+  return _mm_cvtepi32_pd(std::bit_cast<__m128i>(v));
+#else
+  return F64x2{static_cast<f64>(v[0]), static_cast<f64>(v[1])};
+#endif
+}
+
+// Lanes 2 and 3, as doubles.
+template <class V>
+F64x2 WidenHigh(V v) {
+  return WidenLow(__builtin_shufflevector(v, v, 2, 3, 2, 3));
+}
+
+// Four doubles, each rounded to float.
+inline F32x4 Narrow(F64x2 low, F64x2 high) {
+#if VESK_SSE2
+  return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+#else
+  return F32x4{static_cast<f32>(low[0]), static_cast<f32>(low[1]), static_cast<f32>(high[0]),
+               static_cast<f32>(high[1])};
+#endif
+}
+
+// Four doubles, each truncated toward zero. They must lie within 32 bits.
+inline I32x4 Truncate(F64x2 low, F64x2 high) {
+#if VESK_SSE2
+  return std::bit_cast<I32x4>(_mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high)));
+#else
+  return I32x4{static_cast<i32>(low[0]), static_cast<i32>(low[1]), static_cast<i32>(high[0]),
+               static_cast<i32>(high[1])};
+#endif
+}
+
+// ---- Integer arithmetic
+
+// ---- Floating-point arithmetic
+
+// ---- Masks
+
+}  // namespace vesk

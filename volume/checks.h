@@ -1,0 +1,23 @@
+// Argument tests that the volume functions share.
+#pragma once
+
+#include "platform/types.h"
+#include "vesk/vesk.h"
+
+namespace vesk {
+
+constexpr bool IsValid(VeskVolume extent) { return extent.width > 0 && extent.height > 0 && extent.depth > 0; }
+
+constexpr bool IsValid(VeskCuboid box) {
+  return box.x >= 0 && box.y >= 0 && box.z >= 0 && IsValid(VeskVolume{box.width, box.height, box.depth});
+}
+
+constexpr bool StartsOutside(VeskCuboid box, VeskVolume volume) {
+  return box.x >= volume.width || box.y >= volume.height || box.z >= volume.depth;
+}
+
+constexpr bool IsCubic(i32 code) { return code >= InterCubicLagrange && code <= InterCubicB05C03; }
+
+constexpr bool IsVolumeInterpolation(i32 code) { return code == InterNearest || code == InterLinear || IsCubic(code); }
+
+}  // namespace vesk
