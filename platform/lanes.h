@@ -3,6 +3,7 @@
 // each has a portable twin with the same result.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/types.h"
@@ -67,6 +68,32 @@ inline I32x4 Truncate(F64x2 low, F64x2 high) {
   return I32x4{static_cast<i32>(low[0]), static_cast<i32>(low[1]), static_cast<i32>(high[0]),
                static_cast<i32>(high[1])};
 #endif
+}
+
+// The lanes of `low` and then of `high`, each saturated to the narrower type.
+inline I16x8 SaturateToI16(I32x4 low, I32x4 high) {
+#if VESK_SSE2
+  return std::bit_cast<I16x8>(_mm_packs_epi32(std::bit_cast<__m128i>(low), std::bit_cast<__m128i>(high)));
+#else
+  I16x8 packed = {};
+  for (int i = 0; i < 8; ++i) packed[i] = static_cast<i16>(std::clamp(i < 4 ? low[i] : high[i - 4], -0x8000, 0x7FFF));
+  return packed;
+#endif
+}
+
+inline U8x16 SaturateToU8(I16x8 low, I16x8 high) {
+#if VESK_SSE2
+  return std::bit_cast<U8x16>(_mm_packus_epi16(std::bit_cast<__m128i>(low), std::bit_cast<__m128i>(high)));
+#else
+  U8x16 packed = {};
+  for (int i = 0; i < 16; ++i) packed[i] = static_cast<u8>(std::clamp<i32>(i < 8 ? low[i] : high[i - 8], 0, 0xFF));
+  return packed;
+#endif
+}
+
+// This one goes through the signed range, so its lanes must lie 0x8000 or more above the lowest 32-bit value.
+inline U16x8 SaturateToU16(I32x4 low, I32x4 high) {
+  return std::bit_cast<U16x8>(SaturateToI16(low - 0x8000, high - 0x8000)) ^ 0x8000;
 }
 
 // ---- Integer arithmetic

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
+#include "platform/lanes.h"
 #include "platform/types.h"
 
 namespace vesk {
@@ -19,6 +22,27 @@ constexpr T ToElement(f64 value) {
     return static_cast<T>(value);
   } else {
     return static_cast<T>(std::clamp<i32>(static_cast<i32>(value + kRoundingBias), 0, std::numeric_limits<T>::max()));
+  }
+}
+
+// ToElement of two, four or eight values, stored side by side at an address of any alignment.
+template <class T, size_t kPairs>
+void StoreElements(T* to, const std::array<F64x2, kPairs>& values) {
+  static_assert(kPairs == 1 || kPairs == 2 || kPairs == 4);
+  // Lanes beyond the last value repeat the first ones, and are not stored.
+  const auto pair = [&](size_t i) { return values[i % kPairs]; };
+  const auto store = [&](auto lanes) { std::memcpy(to, &lanes, 2 * kPairs * sizeof(T)); };
+  if constexpr (std::is_floating_point_v<T>) {
+    store(std::array{Narrow(pair(0), pair(1)), Narrow(pair(2), pair(3))});
+  } else {
+    const I32x4 low = Truncate(pair(0) + kRoundingBias, pair(1) + kRoundingBias);
+    const I32x4 high = Truncate(pair(2) + kRoundingBias, pair(3) + kRoundingBias);
+    if constexpr (std::is_same_v<T, u16>) {
+      store(SaturateToU16(low, high));
+    } else {
+      const I16x8 words = SaturateToI16(low, high);
+      store(SaturateToU8(words, words));
+    }
   }
 }
 

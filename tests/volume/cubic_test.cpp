@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/addressing.h"
+#include "tests/support/guarded.h"
 #include "volume/element.h"
 
 namespace vesk::test {
@@ -35,6 +37,24 @@ TEST(ToElement, RoundsNearTiesUpAndSaturates) {
   EXPECT_EQ(ToElement<u8>(-3.2), 0);
   EXPECT_EQ(ToElement<u8>(255.6), 255);
   EXPECT_EQ(ToElement<u16>(70000), 65535);
+}
+
+template <class T, size_t kPairs>
+void ExpectStoresWhatToElementGives() {
+  const std::vector<f64> values = {1.49999995, 1.4999998, -3.2, 255.6, 70000, 32767.5, -40000, 65534.6};
+  const auto lanes = Load<std::array<F64x2, kPairs>>(values.data());
+  Guarded<T> stored(2 * kPairs);
+  StoreElements(stored.data(), lanes);
+  for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], ToElement<T>(values[i])) << i;
+}
+
+TEST(StoreElements, AgreesWithToElement) {
+  ExpectStoresWhatToElementGives<u8, 2>();
+  ExpectStoresWhatToElementGives<u8, 4>();
+  ExpectStoresWhatToElementGives<u16, 1>();
+  ExpectStoresWhatToElementGives<u16, 4>();
+  ExpectStoresWhatToElementGives<f32, 2>();
+  ExpectStoresWhatToElementGives<f32, 4>();
 }
 
 }  // namespace
