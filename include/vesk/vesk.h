@@ -115,6 +115,248 @@ VESK_API const VeskLibVersion* veskGetLibVersion(void);
  * Ray tracing
  * ------------------------------------------------------------------------------------------------------------------ */
 
+/*
+ * A frame, in the order of its calls: veskSetBoundBox_32f, veskTriangleAccelInit and veskKDTreeBuildAlloc make the
+ * three records of a VeskIntersectContext; veskCastEye_32f makes the rays; veskIntersectEyeSO_32f finds what they hit.
+ * Its triangle indices are then the mask for hit points, normals, shadow rays and shading.
+ *
+ * - A mesh is three floats for each vertex, and four integers for each triangle: the indices of its corners V0, V1 and
+ *   V2, and a word that is never read. Only the SAH build checks the indices.
+ * - Per-ray vectors are planar: three pointers, to the x, y and z of all rays. Each plane, like every other per-ray
+ *   array, has one element for each ray. An output may be the very array of an input, but not overlap it otherwise.
+ * - A mask has one integer for each ray. A negative one marks the ray as masked, any other as active.
+ * - A ray's points are origin + t * direction. Directions need not have unit length, and a distance is a value of t.
+ * - Arithmetic is in double precision, and a result is rounded to float when it is stored.
+ * - Thresholds are absolute and suit meshes of about unit size or larger.
+ * - Unless a function says otherwise, its statuses are: StatusNullPointer; StatusOk with nothing written for a count,
+ *   width or height below 1; StatusOk. The pointers inside a table of planes or a context, and the arguments that a
+ *   function lists as "tested last", are tested only after the count: they may be null when there is nothing to do.
+ */
+
+typedef struct BoundBox {
+  float minX, minY, minZ;
+  float maxX, maxY, maxZ;
+} BoundBox;
+
+/*
+ * A triangle prepared for intersection. With e1 = V0 - V2, e2 = V1 - V2 and N = e1 x e2, k is the axis on which N is
+ * largest, p < q are the other two, and s is -1 if k is y and 1 otherwise. A triangle without area is ten zero words.
+ */
+typedef struct TriangleAccel {
+  uint32_t code;  /* k << 4 | p << 2 | q; with bit 31 if |N[p]| and |N[q]| are below 2^-52, and then nP = nQ = 0. */
+  float nP;       /* N[p] / N[k] */
+  float planeK;   /* V2[k] */
+  float nQ;       /* N[q] / N[k] */
+  float v2P, v2Q; /* V2[p] and V2[q] */
+  float e2P, e2Q; /* s * e2[p] / N[k] and s * e2[q] / N[k] */
+  float e1P, e1Q; /* s * e1[p] / N[k] and s * e1[q] / N[k] */
+} TriangleAccel;
+
+/* A node of a KD-tree. A tree is one block that starts with its root. It holds no pointers and can be copied. */
+typedef struct KDTreeNode {
+  uint32_t word0, word1;
+} KDTreeNode;
+
+enum {
+  KDTreeAlgSimple = 0x499d3dc2, /* One leaf with every triangle: for a handful of them, and as a reference. */
+  KDTreeAlgSAH = 0x2d07705b     /* Splits chosen by the surface area heuristic. */
+};
+
+/* How to build a tree. KDTreeAlgSimple reads only the first two fields. */
+typedef struct KDTreeBuildContext {
+  uint32_t algorithm;
+  int32_t maxDepth;       /* 0 to 50. The root has depth 0, and no node of this depth is split. */
+  float quality;          /* 0 to 1; higher splits further. 0.5 with a depth of 24 to 30 traces fastest. */
+  int32_t memoryMB;       /* The budget for working memory, in MiB. More than 4095 counts as 4095. */
+  const BoundBox* bounds; /* Null, or a box to which the triangles are clipped. */
+} KDTreeBuildContext;
+
+/* A scene. The intersection functions only read its records, and trust them. */
+typedef struct VeskIntersectContext {
+  const BoundBox* bound;
+  const TriangleAccel* accel; /* May be null for a tree without triangles. */
+  const KDTreeNode* root;
+} VeskIntersectContext;
+
+/* ---- Scene records */
+
+/*
+ * Writes the box of `count` vertices, widened on every side by 1e-4 of its largest coordinate magnitude. NaN
+ * coordinates are passed over. A count below 1 writes an inverted box.
+ */
+VESK_API VeskStatus veskSetBoundBox_32f(const float* vertices, int32_t count, BoundBox* box);
+
+/* Writes the size of one TriangleAccel in bytes: 40. */
+VESK_API VeskStatus veskTriangleAccelGetSize(int32_t* size);
+
+/* Writes one record for each of `count` triangles. */
+VESK_API VeskStatus veskTriangleAccelInit(TriangleAccel* accel, const float* vertices, const int32_t* triangles,
+                                          int32_t count);
+
+/*
+ * Builds a KD-tree, and stores its block in *tree and the block's size in *treeBytes. Release it with veskKDTreeFree.
+ * Counts of 0 are valid. On failure nothing is written and nothing stays allocated.
+ *
+ * The SAH build takes its budget in steps of 16 MiB: a small mesh needs 81 MiB and a million triangles about 400. The
+ * budget is charged at fixed record sizes, so that it gives the same status on every platform; the memory reserved can
+ * be up to about three times as much. A triangle with a NaN coordinate is listed in one leaf and never hit. An infinite
+ * or NaN root box, or a NaN quality, gives a tree of one leaf.
+ *
+ * StatusNullPointer    tree, vertices, triangles or treeBytes
+ * StatusBadSize        a negative count
+ * StatusNullPointer    context
+ * StatusBadArg         an unknown algorithm
+ * StatusOutOfRange     maxDepth; for the SAH build, quality
+ * StatusNoMemory       SAH: a budget below 33554676 + 12 * vertexCount + 52 * triangleCount bytes
+ * StatusBadSize        SAH: a vertex index outside [0, vertexCount)
+ * and while building:
+ * StatusNoMemory       an allocation failed, or a block would have 2 GiB or more
+ * StatusMemAlloc       the budget ran out; or one of two stacks did, whose sizes follow from the counts alone, so that
+ *                      only a lower maxDepth or quality helps
+ * StatusInternalError  rounding left clipped triangles that contradict their node's box
+ */
+VESK_API VeskStatus veskKDTreeBuildAlloc(KDTreeNode** tree, const float* vertices, const int32_t* triangles,
+                                         int32_t vertexCount, int32_t triangleCount, int32_t* treeBytes,
+                                         const KDTreeBuildContext* context);
+
+/* Releases a tree from veskKDTreeBuildAlloc. Null is accepted. */
+VESK_API void veskKDTreeFree(KDTreeNode* tree);
+
+/* ---- Intersection
+ *
+ * A block has width * height rays, row by row. The result for a ray does not depend on the other rays, but rays from
+ * one origin are traced fastest when neighbours in the block point the same way. Nothing is allocated.
+ *
+ * Both faces of a triangle are hit, at t > 0 only. A zero or NaN direction hits nothing, and a direction component of
+ * magnitude 2^-23 or less counts as parallel to its axis planes. Edges belong to their triangle, but the test is not
+ * watertight: a ray aimed exactly at a shared edge or vertex can slip through. Of two hits at the same distance the one
+ * met first stays, unless its t was rounded up when it was stored.
+ */
+
+/*
+ * Finds the nearest hit of rays from one origin. On entry dist holds the distance that a hit must stay below. A ray
+ * with a hit gets its distance in dist, the weights u of V0 and v of V1 in hit[0] and hit[1], and the triangle's index
+ * in trngl. Any other ray gets -1 in trngl and keeps its dist and hit. Tested last: origin, trngl, context.
+ */
+VESK_API VeskStatus veskIntersectEyeSO_32f(const float origin[3], const float* const dir[3], float* dist,
+                                           float* const hit[2], int32_t* trngl, const VeskIntersectContext* context,
+                                           int32_t width, int32_t height);
+
+/*
+ * The same for rays with an origin each, in any order. A hit must be nearer than dist, and than any hit found before
+ * it, by more than 1e-5, and a triangle all but parallel to the ray is passed over. Tested last: hit, trngl, context.
+ */
+VESK_API VeskStatus veskIntersectMO_32f(const float* const origin[3], const float* const dir[3], float* dist,
+                                        float* const hit[2], int32_t* trngl, const VeskIntersectContext* context,
+                                        int32_t width, int32_t height);
+
+/*
+ * Tests the segments from origin to origin + dir, ends excluded, for shadow. An active ray that meets a triangle gets
+ * -1 in mask and that triangle, not always the nearest, in occluder. Every other ray, masked or not, gets -1 in
+ * occluder and keeps its mask. The context's bound is not used. Tested last: origin, context.
+ */
+VESK_API VeskStatus veskIntersectAnySO_32f(const float origin[3], const float* const dir[3], int32_t* occluder,
+                                           int32_t* mask, int32_t width, int32_t height,
+                                           const VeskIntersectContext* context);
+
+/*
+ * Follows rays from one origin through up to `depth` triangles. dist, hit[0], hit[1] and trngl hold `depth` layers of
+ * width * height elements, and layer k gets hit k in the form of veskIntersectEyeSO_32f, with its distance from the
+ * origin. Layer 0 of dist bounds the first hit only. Each search starts at the last hit point and passes over the eight
+ * triangles hit last. Layers without a hit get -1 in trngl and are otherwise left alone, except that the layer after a
+ * ray's last hit gets FLT_MAX in dist. A depth below 1 writes nothing. Tested last: origin, trngl, context.
+ */
+VESK_API VeskStatus veskIntersectMultipleSO_32f(const float origin[3], const float* const dir[3], float* dist,
+                                                float* const hit[2], int32_t* trngl, int32_t width, int32_t height,
+                                                int32_t depth, const VeskIntersectContext* context);
+
+/* ---- Rays and hit points */
+
+/*
+ * Writes the directions of a block of blockSize eye rays: block (wB, hB) of an image cut into blocks of cBlock. The
+ * pixel in column X and row Y of the image gets origin + X * dW + Y * dH, not normalised. The products wB *
+ * cBlock.width and hB * cBlock.height are taken modulo 2^32. Tested last: origin, dW, dH.
+ */
+VESK_API VeskStatus veskCastEye_32f(const float origin[3], const float dW[3], const float dH[3], int32_t wB, int32_t hB,
+                                    ImageSize cBlock, float* const dir[3], ImageSize blockSize);
+
+/* refl = inc - 2 (inc . norm) norm, for unit normals. Masked rays get 0. */
+VESK_API VeskStatus veskCastReflectionRay_32f(const float* const inc[3], const int32_t* mask,
+                                              const float* const norm[3], float* const refl[3], int32_t len);
+
+/*
+ * Makes the rays from a light to the hit points, for veskIntersectAnySO_32f. surfDotIn is the dot product of each eye
+ * ray with its normal; let d = (hit - light) . norm. If d has the sign of surfDotIn and |d| is at least pi / 1800, the
+ * ray gets dir = hit - light and dotRay = |d|. Every other ray gets 0 in both and, if it was active, -1 in mask. dir is
+ * cleared before the inputs are read, so it cannot be one of them. Tested last: light.
+ */
+VESK_API VeskStatus veskCastShadowSO_32f(const float light[3], const float* surfDotIn, const float* const norm[3],
+                                         const float* const hit[3], int32_t* mask, float* dotRay, float* const dir[3],
+                                         int32_t len);
+
+/*
+ * hit = org + eps * dist * dir, from one origin. Masked rays get 0. An eps of 0.9999 stops just short of the surface
+ * and keeps it from shadowing itself; 1.0 does not. Tested last: org.
+ */
+VESK_API VeskStatus veskHitPoint3DEpsS0_32f_M(const float org[3], const float* const dir[3], const float* dist,
+                                              const int32_t* mask, float* const hit[3], int32_t len, float eps);
+
+/* The same with an origin for each ray. */
+VESK_API VeskStatus veskHitPoint3DEpsM0_32f_M(const float* const org[3], const float* const dir[3], const float* dist,
+                                              const int32_t* mask, float* const hit[3], int32_t len, float eps);
+
+/* ---- Normals */
+
+/*
+ * Writes three floats for each of `count` triangles: the unit normal by the right-hand rule. A triangle whose doubled
+ * area is below 2^-26, as with edges of 1e-4, gets 0.
+ */
+VESK_API VeskStatus veskTriangleNormal_32f(const float* vertices, const int32_t* triangles, float* norm, int32_t count);
+
+/* Copies to each ray the normal of the triangle that it hit. Masked rays get 0. Tested last: norm. */
+VESK_API VeskStatus veskSurfFlatNormal_32f(const float* trnglNorm, const int32_t* trngl, float* const norm[3],
+                                           int32_t len);
+
+/*
+ * Blends the normals at the corners of each ray's triangle with the weights u, v and 1 - u - v from hit, and
+ * normalises. vertNorm has three floats for each normal. index has `stride` integers for each triangle, of which the
+ * first three name its corners' normals; with a stride of 4 the mesh's triangles serve. Masked rays get 0, and so does
+ * a blend whose squared length is below 2^-23.
+ */
+VESK_API VeskStatus veskSurfSmoothNormal_32f(const float* vertNorm, const int32_t* index, const int32_t* trngl,
+                                             const float* const hit[2], float* const norm[3], int32_t len,
+                                             int32_t stride);
+
+/* ---- Shading */
+
+/* dot = a . b. Masked rays get 0. */
+VESK_API VeskStatus veskDot_32f_P3C1M(const float* const a[3], const float* const b[3], const int32_t* mask, float* dot,
+                                      int32_t len);
+
+/* Turns each normal against its ray, and writes dot = dir . norm, never positive. Masked rays get 0 in dot only. */
+VESK_API VeskStatus veskDotChangeNorm_32f_IM(const float* const dir[3], const int32_t* mask, float* const norm[3],
+                                             float* dot, int32_t len);
+
+/* dist = the distance from point to hit, but at least 1. Masked rays get 1. Tested last: point. */
+VESK_API VeskStatus veskDistAttenuationSO_32f_M(const float point[3], const float* const hit[3], const int32_t* mask,
+                                                float* dist, int32_t len);
+
+/* srcDst *= src. The product of a masked ray is multiplied by 0: it keeps its sign, and is NaN if it was not finite. */
+VESK_API VeskStatus veskMul_32f_C1IM(const float* src, const int32_t* mask, float* srcDst, int32_t len);
+
+/* The same for each of three planes. */
+VESK_API VeskStatus veskMul_32f_C1P3IM(const float* src, const int32_t* mask, float* const srcDst[3], int32_t len);
+
+/*
+ * srcDst /= src. Masked rays get 0. A zero divisor of either sign gives an infinity with the dividend's sign, or NaN
+ * for a dividend of zero or NaN, and StatusDivByZero once every ray is done. Tested last: mask.
+ */
+VESK_API VeskStatus veskDiv_32f_C1IM(const float* src, const int32_t* mask, float* srcDst, int32_t len);
+
+/* srcDst[c] += point[c] * src1[c] * src0, for each plane c. Masked rays are left alone. Tested last: point. */
+VESK_API VeskStatus veskAddMulMul_32f_AC1P3IM(const float point[3], const float* src0, const float* const src1[3],
+                                              const int32_t* mask, float* const srcDst[3], int32_t len);
+
 /* ---------------------------------------------------------------------------------------------------------------------
  * Spherical harmonics
  * ------------------------------------------------------------------------------------------------------------------ */

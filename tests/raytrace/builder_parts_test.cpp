@@ -1,0 +1,130 @@
+// The inside of the tree build: its memory, the leaf forms, clipping and sorting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "raytrace/kdtree/clip.h"
+#include "raytrace/kdtree/node.h"
+#include "raytrace/kdtree/radix_sort.h"
+#include "tests/raytrace/scene.h"
+#include "tests/support/allocator.h"
+#include "tests/support/bits.h"
+
+namespace vesk::test {
+namespace {
+
+TEST(BuildMemory, EachFailedAllocationIsReportedAndNothingLeaks) {
+  const TestMesh mesh = Soup(20, 0.5);
+  for (const KDTreeBuildContext& context : {kOneLeaf, Sah()}) {
+    for (int failAt = 0;; ++failAt) {
+      const AllocatorSpy spy(failAt);
+      const Tree tree(mesh, context);
+      const bool failed = spy.requests > failAt;
+      EXPECT_EQ(tree.status, failed ? StatusNoMemory : StatusOk) << failAt;
+      EXPECT_EQ(tree.Unwritten(), failed);
+      EXPECT_EQ(spy.liveBlocks, failed ? 0 : 1);
+      if (!failed) break;
+    }
+  }
+}
+
+TEST(BuildMemory, TracingAllocatesNothing) {
+  const Scene scene(Soup(20, 0.5), kOneLeaf);
+  const Vectors rays = RandomVectors(16, 1, 1);
+  Hits hits(32, 100);
+  const Point origin = {};
+  const AllocatorSpy spy;
+  veskIntersectMO_32f(rays, rays, hits.dist.data(), hits.Weights(), hits.triangle.data(), &scene.context, 4, 4);
+  veskIntersectMultipleSO_32f(origin.data(), rays, hits.dist.data(), hits.Weights(), hits.triangle.data(), 4, 4, 2,
+                              &scene.context);
+  EXPECT_EQ(spy.requests, 0);
+}
+
+TEST(BuildMemory, ARequestMustEndBeforeItsBlockAndALargeOneGetsItsOwn) {
+  constexpr i32 kPerChunk = 1 << 22;
+  const AllocatorSpy spy;
+  Budget budget(3 * (kChunkBytes + 20) + 40);
+  ChunkPool<i32, 4> pool(budget);
+  EXPECT_NE(pool.Take(kPerChunk - 2), nullptr);
+  EXPECT_NE(pool.Take(1), nullptr);
+  EXPECT_EQ(spy.requests, 1);
+  EXPECT_NE(pool.Take(1), nullptr);
+  EXPECT_EQ(spy.requests, 2);
+  i32* large = pool.Take(kPerChunk + 10);
+  ASSERT_NE(large, nullptr);
+  large[kPerChunk + 9] = 1;
+  EXPECT_EQ(pool.Take(1), nullptr);
+  EXPECT_EQ(budget.Status(), StatusMemAlloc);
+
+  Budget other(0);
+  StackPool<i32, 4> stack(other, 0);
+  EXPECT_NE(stack.Take(kPerChunk - 1), nullptr);
+  EXPECT_EQ(stack.Take(1), nullptr);
+  EXPECT_EQ(other.Status(), StatusMemAlloc);
+}
+
+TEST(NodeBlock, CompactLeavesHoldUpToThreeIndicesThatFit) {
+  const struct {
+    std::vector<i32> indices;
+    KDTreeNode packed;
+    std::vector<u32> read;
+  } cases[] = {
+      {{7}, {0x80000007, 0x80000001}, {7}},
+      {{5, 9}, {0x80000009, 0x80000016}, {9, 5}},
+      {{0x20000000, 1}, {0xA0000000, 0x80000006}, {0x20000000, 1}},
+      {{20, 0, 16}, {0x80100004, 0x80000043}, {0, 16, 20}},
+      {{0, 0x7FFF, 0x17FFE}, {0xFFFFFFFF, 0x8001FFFF}, {0, 0x7FFF, 0x17FFE}},
+  };
+  for (const auto& [indices, packed, read] : cases) {
+    const KDTreeNode leaf = CompactLeaf(indices).value();
+    EXPECT_EQ(std::bit_cast<u64>(leaf), std::bit_cast<u64>(packed));
+    CompactIndices unpacked;
+    const std::span<const u32> actual = ReadLeafIndices(&leaf, unpacked);
+    EXPECT_EQ(std::vector<u32>(actual.begin(), actual.end()), read);
+  }
+  const std::vector<i32> listed[] = {{}, {1, 2, 3, 4}, {0, 0x8000, 0x8001}, {0, 1, 0x10001}, {0x20000000, 0x20000001}};
+  for (const std::vector<i32>& indices : listed) EXPECT_FALSE(CompactLeaf(indices));
+}
+
+std::vector<Point> Outline(const KDTreeBuildTriangle& record) {
+  std::vector<Point> points(record.vertexCount);
+  for (size_t i = 0; i < points.size(); ++i) std::copy_n(record.vertices[i], 3, points[i].begin());
+  return points;
+}
+
+TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
+  using Points = std::vector<Point>;
+  const TestMesh mesh = {{{{4, 0, 0}, {2, 4, 8}, {0, 0, 0}}}, {{{0, 0, 0}, {8e-6F, 4, 0}, {8e-6F, 0, 4}}}};
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, mesh.VertexCount(), mesh.TriangleCount());
+  const KDTreeBuildTriangle* records = state.records.Top();
+  const Vec3<f32>* vertices = state.vertices.Top();
+  ASSERT_EQ(KDTreeClipToBounds({mesh.vertices.data(), mesh.triangles.data()}, 2, {{0, 0, 0}, {3, 4, 8}}, state),
+            StatusOk);
+  EXPECT_EQ(Outline(records[0]), (Points{{3, 2, 4}, {2, 4, 8}, {0, 0, 0}, {3, 0, 0}}));
+  EXPECT_EQ(state.vertices.Top() - vertices, 2);
+
+  KDTreeBuildTriangle lower, upper;
+  ASSERT_EQ(KDTreeClipPolygon(records[0], lower, upper, 2, kX, state), StatusOk);
+  EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {2, 0, 0}, {2, 4, 8}}));
+  EXPECT_EQ(Outline(upper), (Points{{2, 0, 0}, {3, 0, 0}, {3, 2, 4}, {2, 4, 8}}));
+  EXPECT_EQ(state.vertices.Top() - vertices, 3);
+
+  // Edges that barely move along the axis are cut in the middle.
+  ASSERT_EQ(KDTreeClipPolygon(records[1], lower, upper, 1e-6F, kX, state), StatusOk);
+  EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
+}
+
+TEST(RadixSort, OrdersFloatsOfBothSigns) {
+  std::vector<f32> values = Random(1).Floats(1000, -1e6, 1e6), expected = values;
+  for (f32 special : {INFINITY, 1e-40F, 0.0F, -0.0F, -1e-40F, -INFINITY}) values.push_back(special);
+  expected.insert(expected.end(), values.rbegin(), values.rbegin() + 6);
+  std::stable_sort(expected.begin(), expected.end());
+  std::vector<u32> scratch(values.size());
+  RadixSort_32f(values.data(), scratch.data(), static_cast<u32>(values.size()));
+  EXPECT_TRUE(SameBits(values, expected));
+}
+
+}  // namespace
+}  // namespace vesk::test
