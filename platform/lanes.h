@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/types.h"
 
@@ -44,6 +45,17 @@ inline F64x2 WidenLow(I32x4 v) {
 #endif
 }
 
+// Two floats from an address of any alignment, as doubles.
+inline F64x2 LoadWidened(const void* from) {
+#if VESK_SSE2
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(from))));
+#else
+  f32 pair[2];
+  std::memcpy(pair, from, sizeof pair);
+  return F64x2{pair[0], pair[1]};
+#endif
+}
+
 // Lanes 2 and 3, as doubles.
 template <class V>
 F64x2 WidenHigh(V v) {
@@ -57,6 +69,17 @@ inline F32x4 Narrow(F64x2 low, F64x2 high) {
 #else
   return F32x4{static_cast<f32>(low[0]), static_cast<f32>(low[1]), static_cast<f32>(high[0]),
                static_cast<f32>(high[1])};
+#endif
+}
+
+// Doubles that keep only a float's precision.
+inline f64 RoundToFloat(f64 v) { return static_cast<f32>(v); }
+
+inline F64x2 RoundToFloat(F64x2 v) {
+#if VESK_SSE2
+  return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#else
+  return F64x2{RoundToFloat(v[0]), RoundToFloat(v[1])};
 #endif
 }
 
@@ -97,6 +120,28 @@ inline U16x8 SaturateToU16(I32x4 low, I32x4 high) {
 }
 
 // ---- Integer arithmetic
+
+// The upper 16 bits of each product.
+inline I16x8 MultiplyHigh(I16x8 a, I16x8 b) {
+#if VESK_SSE2
+  return std::bit_cast<I16x8>(_mm_mulhi_epi16(std::bit_cast<__m128i>(a), std::bit_cast<__m128i>(b)));
+#else
+  I16x8 high = {};
+  for (int i = 0; i < 8; ++i) high[i] = static_cast<i16>(a[i] * b[i] >> 16);
+  return high;
+#endif
+}
+
+// a[0] * b[0] + a[1] * b[1], and so on for the other pairs; as unsigned lanes, since such a sum can wrap around.
+inline U32x4 MultiplyAddPairs(I16x8 a, I16x8 b) {
+#if VESK_SSE2
+  return std::bit_cast<U32x4>(_mm_madd_epi16(std::bit_cast<__m128i>(a), std::bit_cast<__m128i>(b)));
+#else
+  const auto even = [](I16x8 v) { return std::bit_cast<I32x4>(std::bit_cast<U32x4>(v) << 16) >> 16; };
+  const auto odd = [](I16x8 v) { return std::bit_cast<I32x4>(v) >> 16; };
+  return std::bit_cast<U32x4>(even(a) * even(b)) + std::bit_cast<U32x4>(odd(a) * odd(b));
+#endif
+}
 
 // ---- Floating-point arithmetic
 

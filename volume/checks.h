@@ -1,6 +1,7 @@
 // Argument tests that the volume functions share.
 #pragma once
 
+#include "frame/checked.h"
 #include "platform/types.h"
 #include "vesk/vesk.h"
 
@@ -19,5 +20,12 @@ constexpr bool StartsOutside(VeskCuboid box, VeskVolume volume) {
 constexpr bool IsCubic(i32 code) { return code >= InterCubicLagrange && code <= InterCubicB05C03; }
 
 constexpr bool IsVolumeInterpolation(i32 code) { return code == InterNearest || code == InterLinear || IsCubic(code); }
+
+// How a size query ends.
+constexpr VeskStatus ReportSize(CheckedSize size, i32* pSize) {
+  if (!size.Fits()) return StatusBadSize;
+  *pSize = size.Value();
+  return StatusOk;
+}
 
 }  // namespace vesk

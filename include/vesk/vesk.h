@@ -365,6 +365,133 @@ VESK_API VeskStatus veskAddMulMul_32f_AC1P3IM(const float point[3], const float*
  * Volume resize and filter
  * ------------------------------------------------------------------------------------------------------------------ */
 
+/*
+ * A resize scales each axis by its own factor and shift: source coordinate u lands at u * factor + shift, where voxel i
+ * covers [i, i + 1). A destination voxel is covered by a source box if its centre lies in the scaled box, either end
+ * included (to within 1e-10).
+ */
+
+/*
+ * Writes to *pDstCuboid the destination voxels that srcVoi covers, without those at negative coordinates. An end of the
+ * scaled box that is NaN or beyond 32 bits counts as 0. The interpolation code is only checked.
+ *
+ * StatusNullPointer       pDstCuboid is null.
+ * StatusBadSize           srcVoi has a negative origin or an extent below 1.
+ * StatusBadResizeFactor   A factor is 0 or below.
+ * StatusBadInterpolation  The code is not one of the six.
+ * StatusNothingToDo       No voxel is covered; *pDstCuboid is not written.
+ */
+VESK_API VeskStatus veskGetResizeCuboid(VeskCuboid srcVoi, VeskCuboid* pDstCuboid, double xFactor, double yFactor,
+                                        double zFactor, double xShift, double yShift, double zShift,
+                                        int32_t interpolation);
+
+/*
+ * Writes to *pSize the bytes of work buffer that a resize into dstVoi needs, for any element type and any factors. Only
+ * the extents of dstVoi and the code enter it.
+ *
+ * StatusNullPointer       pSize is null.
+ * StatusBadSize           A box has a negative origin or an extent below 1.
+ * StatusBadChannelCount   nChannel is not 1.
+ * StatusBadInterpolation  The code is not one of the six.
+ * StatusBadSize           The size would be above 2^31 - 1.
+ */
+VESK_API VeskStatus veskResizeGetBufSize(VeskCuboid srcVoi, VeskCuboid dstVoi, int32_t nChannel, int32_t interpolation,
+                                         int32_t* pSize);
+
+/*
+ * Resizes a volume. The region that is written holds the voxels of dstVoi that are covered by srcVoi, once that is cut
+ * to the source volume; the rest of the destination is left alone. srcVoi decides only the region: samples come from
+ * the whole source volume, whose face voxels repeat beyond it. So a voxel's value does not depend on the boxes, and
+ * threads can share a resize by taking one dstVoi and one work buffer each. Nothing is smoothed before shrinking.
+ *
+ * pSrc, pDst  Voxel (0, 0, 0) of each volume (V), or of each of its planes (PV): srcVolume.depth source planes, and
+ *             destination planes up to the region's last. The destination must hold the region, whose voxels must not
+ *             overlap each other or the source.
+ * steps       Not checked. They may be negative or zero, and are rounded down to whole elements.
+ * pBuffer     As many bytes as veskResizeGetBufSize reports for dstVoi and the code, at any alignment.
+ *
+ * InterNearest copies voxels bit for bit; a centre on the boundary between two source voxels takes the lower one. The
+ * other codes interpolate along x, y and z in turn, in double precision, and round to float between the axes. Integer
+ * results are then rounded (up from a fraction of 0.4999999) and saturated; float results are not clamped, and a tap
+ * spreads NaN or infinity even where its weight is zero. InterLinear on 8u works in fixed point, with 14-bit weights.
+ * Voxels whose taps reach a face of the source are summed in another order, which can change the last bit.
+ *
+ * StatusNullPointer       pSrc, pDst or pBuffer is null.
+ * StatusBadSize           An extent is below 1, or a box has a negative origin.
+ * StatusBadResizeFactor   A factor is 0 or below.
+ * StatusBadInterpolation  The code is not one of the six.
+ * StatusNoIntersection    srcVoi starts outside the source volume.
+ * StatusNothingToDo       The region is empty, or one of its ends lies beyond 32 bits.
+ * StatusBadResizeFactor   The source coordinate of a voxel of the region is NaN or beyond 32 bits.
+ * StatusNullPointer       A plane of the region is null, or a source plane that a tap reaches, whatever its weight.
+ *                         Other planes may be null.
+ */
+VESK_API VeskStatus veskResize_8u_C1V(const uint8_t* pSrc, VeskVolume srcVolume, int32_t srcStep, int32_t srcPlaneStep,
+                                      VeskCuboid srcVoi, uint8_t* pDst, int32_t dstStep, int32_t dstPlaneStep,
+                                      VeskCuboid dstVoi, double xFactor, double yFactor, double zFactor, double xShift,
+                                      double yShift, double zShift, int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskResize_16u_C1V(const uint16_t* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                       int32_t srcPlaneStep, VeskCuboid srcVoi, uint16_t* pDst, int32_t dstStep,
+                                       int32_t dstPlaneStep, VeskCuboid dstVoi, double xFactor, double yFactor,
+                                       double zFactor, double xShift, double yShift, double zShift,
+                                       int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskResize_32f_C1V(const float* pSrc, VeskVolume srcVolume, int32_t srcStep, int32_t srcPlaneStep,
+                                       VeskCuboid srcVoi, float* pDst, int32_t dstStep, int32_t dstPlaneStep,
+                                       VeskCuboid dstVoi, double xFactor, double yFactor, double zFactor, double xShift,
+                                       double yShift, double zShift, int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskResize_8u_C1PV(const uint8_t* const pSrc[], VeskVolume srcVolume, int32_t srcStep,
+                                       VeskCuboid srcVoi, uint8_t* const pDst[], int32_t dstStep, VeskCuboid dstVoi,
+                                       double xFactor, double yFactor, double zFactor, double xShift, double yShift,
+                                       double zShift, int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskResize_16u_C1PV(const uint16_t* const pSrc[], VeskVolume srcVolume, int32_t srcStep,
+                                        VeskCuboid srcVoi, uint16_t* const pDst[], int32_t dstStep, VeskCuboid dstVoi,
+                                        double xFactor, double yFactor, double zFactor, double xShift, double yShift,
+                                        double zShift, int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskResize_32f_C1PV(const float* const pSrc[], VeskVolume srcVolume, int32_t srcStep,
+                                        VeskCuboid srcVoi, float* const pDst[], int32_t dstStep, VeskCuboid dstVoi,
+                                        double xFactor, double yFactor, double zFactor, double xShift, double yShift,
+                                        double zShift, int32_t interpolation, uint8_t* pBuffer);
+
+/*
+ * Writes to *pSize the bytes of work buffer that veskFilter_16s_C1PV needs: 4 * dstVolume.width + 64.
+ *
+ * StatusNullPointer      pSize is null.
+ * StatusBadSize          An extent is below 1.
+ * StatusBadChannelCount  nChannel is not 1.
+ * StatusBadSize          The size would be above 2^31 - 1.
+ */
+VESK_API VeskStatus veskFilterGetBufSize(VeskVolume dstVolume, VeskVolume kernelVolume, int32_t nChannel,
+                                         int32_t* pSize);
+
+/*
+ * Convolves a volume with an integer kernel. Every voxel (x, y, z) of dstVolume becomes the sum over the kernel of
+ *
+ *   K(i, j, k) * src(x + anchor.x - i, y + anchor.y - j, z + anchor.z - k),
+ *
+ * divided by the divisor, rounded half to even and saturated to 16 bits.
+ *
+ * pSrc     The planes, and in each the voxel, that line up with the destination's first. There is no border handling:
+ *          all that the formula reads must exist, be it at a negative index of pSrc, a negative row or column.
+ * pDst     dstVolume.depth planes.
+ * steps    Not checked. They may be negative, and are rounded down to whole elements.
+ * pKernel  K(i, j, k) is pKernel[(k * kernelVolume.height + j) * kernelVolume.width + i].
+ * anchor   Any position, inside the kernel or not.
+ * pBuffer  As many bytes as veskFilterGetBufSize reports, at any alignment. Only kernels of 3x3x3 and 5x5x5 need it.
+ *
+ * Each product wraps around at 32 bits, which cannot happen with weights from -65535 to 65536. Kernels of 3x3x3 and
+ * 5x5x5 differ from the others in three ways. The sum of a kernel row wraps too, which cannot happen if the magnitudes
+ * of its weights add up to 65535 or less. The rows are added up in a float, which rounds above 2^24. And the total is
+ * multiplied by the divisor's reciprocal, rounded to float, so a quotient at or very near a tie may go either way.
+ *
+ * StatusNullPointer  pSrc, pDst or pKernel is null.
+ * StatusBadSize      An extent is below 1, or the divisor is 0.
+ * StatusNullPointer  pBuffer is null and the kernel needs it; a destination plane is null, or a source plane that the
+ *                    formula reads, whatever its weights.
+ */
+VESK_API VeskStatus veskFilter_16s_C1PV(const int16_t* const pSrc[], int32_t srcStep, int16_t* const pDst[],
+                                        int32_t dstStep, VeskVolume dstVolume, const int32_t* pKernel,
+                                        VeskVolume kernelVolume, VeskPoint anchor, int32_t divisor, uint8_t* pBuffer);
+
 /* ---------------------------------------------------------------------------------------------------------------------
  * Volume remap and affine warp
  * ------------------------------------------------------------------------------------------------------------------ */

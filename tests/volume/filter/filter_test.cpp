@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "frame/checked.h"
+#include "tests/support/bits.h"
+#include "tests/support/sparse.h"
+#include "tests/support/strided_volume.h"
+#include "tests/volume/filter/formula.h"
+
+namespace vesk::test {
+namespace {
+
+// Rows shorter than one block of vectors, of exactly one, and of several with an overlap.
+constexpr i32 kWidths[] = {3, 16, 45};
+
+Kernel Uniform(VeskVolume extent, i32 weight, i32 divisor) {
+  return {extent, std::vector<i32>(extent.width * extent.height * extent.depth, weight), divisor};
+}
+
+// A call whose source holds exactly the voxels that the kernel reads.
+struct Fixture {
+  Fixture(Kernel k, VeskVolume extent, Strides strides = {}, size_t misalignment = 0)
+      : kernel(std::move(k)),
+        src({extent.width + kernel.extent.width - 1, extent.height + kernel.extent.height - 1,
+             extent.depth + kernel.extent.depth - 1},
+            strides),
+        dst(extent, strides),
+        bytes(4 * extent.width + 64, Flush::kStart, misalignment) {}
+
+  // The anchor moves the source pointers, and not the result.
+  void SetAnchor(VeskPoint to) {
+    for (i16*& plane : srcPlanes) plane = AddBytes(plane, (anchor.y - to.y) * src.Step()) + (anchor.x - to.x);
+    srcTable += anchor.z - to.z;
+    anchor = to;
+  }
+
+  VeskStatus Run(i32 excess = 0) const {
+    return veskFilter_16s_C1PV(srcTable, src.Step() + excess, dstTable, dst.Step() + excess, dstVolume, weights,
+                               kernel.extent, anchor, kernel.divisor, buffer);
+  }
+
+  std::vector<i16> Expected() const {
+    std::vector<i16> values;
+    dst.ForEach([&](i32 x, i32 y, i32 z) {
+      values.push_back(kernel.Apply([&](i32 i, i32 j, i32 k) { return src.At(x + i, y + j, z + k); }));
+    });
+    return values;
+  }
+
+  Kernel kernel;
+  StridedVolume<i16> src, dst;
+  GuardedBytes bytes;
+  Guarded<i32> guardedWeights{kernel.weights};
+  std::vector<i16*> srcPlanes{src.Planes(), src.Planes() + src.Extent().depth};
+  std::vector<i16*> dstPlanes{dst.Planes(), dst.Planes() + dst.Extent().depth};
+  i16** srcTable = srcPlanes.data();
+  i16** dstTable = dstPlanes.data();
+  VeskVolume dstVolume = dst.Extent();
+  VeskPoint anchor = {kernel.extent.width - 1, kernel.extent.height - 1, kernel.extent.depth - 1};
+  const i32* weights = guardedWeights.data();
+  u8* buffer = bytes.data();
+};
+
+// The kernel has one weight, so its sum is one product.
+TEST(Filter, RoundsAndSaturates) {
+  const struct {
+    i16 voxel;
+    i32 weight, divisor;
+    i16 general, fast;
+  } cases[] = {
+      {3, 1, 2, 2, 2},
+      {5, 1, 2, 2, 2},
+      {-1, 1, 2, 0, 0},
+      {-5, 1, 2, -2, -2},
+      {7, 1, 3, 2, 2},
+      {-8, 1, 3, -3, -3},
+      {3, 1, -2, -2, -2},
+      {5, 1, -2, -2, -2},
+      {1, 40000, 1, 32767, 32767},
+      {-1, 40000, 1, -32768, -32768},
+      {-32768, 1, -1, 32767, 32767},
+      {-32768, 32767, kInt32Min, 0, 0},
+      {2, 0x40000001, 1, -32768, -32768},  // The product wraps.
+      {15, 1, 6, 2, 2},                    // The reciprocal is too large, but the product is still 2.5 as a float.
+      {91, 1, 14, 6, 7},                   // Here it is not.
+      {75, 1, 50, 2, 1},                   // The reciprocal is too small.
+  };
+  for (const auto& c : cases) {
+    for (const i32 size : {1, 3, 5}) {
+      for (const i32 width : kWidths) {
+        Kernel kernel = Uniform({size, size, size}, 0, c.divisor);
+        kernel.weights[0] = c.weight;
+        Fixture f(kernel, {width, 1, 1});
+        f.src.Fill([&](i32, i32, i32) { return c.voxel; });
+        ASSERT_EQ(f.Run(), StatusOk);
+        EXPECT_EQ(f.dst.Values(), std::vector<i16>(width, size == 1 ? c.general : c.fast))
+            << &c - cases << ", " << size;
+      }
+    }
+  }
+}
+
+TEST(Filter, ReflectsTheKernelAboutItsAnchor) {
+  Fixture f({{2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {2, 2, 2});
+  f.src.Fill([](i32 x, i32 y, i32 z) { return x == 1 && y == 1 && z == 1; });
+  f.SetAnchor({0, 0, 0});
+  ASSERT_EQ(f.Run(), StatusOk);
+  EXPECT_EQ(f.dst.Values(), (std::vector<i16>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// The weights grow through every limit: of a float's integers, of 32-bit sums, of 16-bit weights, of 32-bit products.
+TEST(Filter, FollowsTheFormula) {
+  constexpr VeskVolume kExtents[] = {{3, 3, 3}, {5, 5, 5}, {1, 1, 1}, {1, 4, 2},
+                                     {2, 1, 1}, {3, 3, 5}, {5, 5, 3}, {8, 2, 1}};
+  Random random(1);
+  for (const VeskVolume extent : kExtents) {
+    for (const i32 largest : {3, 100, 2000, 32767, 40000, kInt32Max}) {
+      for (const i32 width : kWidths) {
+        const i32 scale = std::min(largest, 1 << 16);
+        const i32 divisors[] = {2 * random.Int(1, scale), -random.Int(1, 3 * scale), 1 << random.Int(0, 17)};
+        Kernel kernel = Uniform(extent, 0, divisors[random.Int(0, 2)]);
+        for (i32& weight : kernel.weights) weight = random.Int(-largest - 1, largest);
+        const Strides strides = {2 * random.Int(0, 3), random.Int(0, 1) == 1, false, Flush{random.Int(0, 1)}};
+        Fixture f(kernel, {width, 3, 2}, strides, random.Int(0, 63));
+        f.src.FillRandom(random);
+        f.SetAnchor({random.Int(-2, 6), random.Int(-2, 6), random.Int(-2, 6)});
+        ASSERT_EQ(f.Run(random.Int(0, 1)), StatusOk);
+        EXPECT_TRUE(SameBits(f.dst.Values(), f.Expected())) << extent.width << " wide, weights to " << largest;
+        EXPECT_TRUE(f.dst.Intact() && f.bytes.Intact());
+      }
+    }
+  }
+}
+
+// Extreme voxels under kernels on either side of each limit. In the cubes, rows cancel and leave only their roundings.
+TEST(Filter, FollowsTheFormulaAtTheLimits) {
+  std::vector<Kernel> kernels = {{{4, 1, 1}, {16384, 16384, 16384, 16384}, 1 << 17},
+                                 {{4, 1, 1}, {16384, 16384, 16384, 16385}, 1 << 17},
+                                 {{2, 1, 1}, {-32768, -32767}, 1 << 17},
+                                 {{2, 1, 1}, {-32768, -32768}, 1 << 17},
+                                 {{1, 1, 1}, {32768}, 1 << 17}};
+  for (const i32 weight : {511, 513, 32767}) {
+    kernels.push_back(Uniform({3, 3, 3}, 0, 1));
+    for (const i32 row : {0, 1, 2, 3, 4, 5, 6, 7}) kernels.back().weights[3 * row] = row % 4 < 2 ? weight : -weight;
+    kernels.back().weights[26] = 1;
+  }
+  Random random(2);
+  for (const Kernel& kernel : kernels) {
+    for (const i32 extreme : {-32768, 32767}) {
+      Fixture f(kernel, {45, 3, 3});
+      f.src.Fill([&](i32, i32, i32) { return extreme ^ random.Int(0, 1); });
+      ASSERT_EQ(f.Run(), StatusOk);
+      EXPECT_TRUE(SameBits(f.dst.Values(), f.Expected())) << &kernel - kernels.data();
+    }
+  }
+}
+
+TEST(Filter, AKernelThatOnlyLooksAheadWorksInPlace) {
+  Random random(3);
+  for (const VeskVolume extent : {VeskVolume{3, 3, 3}, VeskVolume{2, 1, 2}}) {
+    Fixture f(Uniform(extent, 1, 9), {45, 3, 2});
+    f.src.FillRandom(random);
+    const std::vector<i16> expected = f.Expected();
+    ASSERT_EQ(veskFilter_16s_C1PV(f.srcTable, f.src.Step(), f.srcTable, f.src.Step(), f.dstVolume, f.weights, extent,
+                                  f.anchor, 9, f.buffer),
+              StatusOk);
+    size_t next = 0;
+    f.dst.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(f.src.At(x, y, z), expected[next++]); });
+  }
+}
+
+// Each fault is tried alone, and together with all the faults that are checked after it.
+TEST(Filter, ReportsTheFirstFaultAndWritesNothing) {
+  const std::vector<std::pair<VeskStatus, std::function<void(Fixture&)>>> faults = {
+      {StatusNullPointer, [](Fixture& f) { f.srcTable = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.dstTable = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.weights = nullptr; }},
+      {StatusBadSize, [](Fixture& f) { f.dstVolume.height = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.kernel.extent.depth = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.kernel.divisor = 0; }},
+      {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.srcPlanes.front() = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.srcPlanes.back() = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.dstPlanes.back() = nullptr; }},
+  };
+  for (const i32 size : {3, 5}) {
+    Fixture all(Uniform({size, size, size}, 0, 1), {2, 2, 2});
+    const std::vector<i16> untouched = all.dst.Values();
+    for (size_t n = faults.size(); n-- > 0;) {
+      Fixture alone(Uniform({size, size, size}, 0, 1), {2, 2, 2});
+      alone.SetAnchor({1, 1, 1});
+      for (Fixture* fixture : {&alone, &all}) {
+        faults[n].second(*fixture);
+        EXPECT_EQ(fixture->Run(), faults[n].first) << "fault " << n;
+        EXPECT_EQ(fixture->dst.Values(), untouched);
+      }
+    }
+  }
+  Fixture general(Uniform({3, 3, 5}, 1, 1), {2, 2, 2});
+  general.buffer = nullptr;
+  EXPECT_EQ(general.Run(), StatusOk);
+}
+
+TEST(FilterBufSize, IsReportedOrRefused) {
+  i32 size = 0;
+  EXPECT_EQ(veskFilterGetBufSize({536870895, 1, 1}, {1, 1, 1}, 1, &size), StatusOk);
+  EXPECT_EQ(size, kInt32Max - 3);
+  EXPECT_EQ(veskFilterGetBufSize({100, 7, 8}, {3, 3, 3}, 1, &size), StatusOk);
+  EXPECT_EQ(veskFilterGetBufSize({0, 1, 1}, {1, 1, 1}, 3, nullptr), StatusNullPointer);
+  EXPECT_EQ(veskFilterGetBufSize({1, 1, 0}, {1, 1, 1}, 3, &size), StatusBadSize);
+  EXPECT_EQ(veskFilterGetBufSize({1, 1, 1}, {1, 0, 1}, 3, &size), StatusBadSize);
+  EXPECT_EQ(veskFilterGetBufSize({kInt32Max, 1, 1}, {1, 1, 1}, 3, &size), StatusBadChannelCount);
+  EXPECT_EQ(veskFilterGetBufSize({536870896, 1, 1}, {1, 1, 1}, 1, &size), StatusBadSize);
+  EXPECT_EQ(size, 464);
+}
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+TEST(Filter, OffsetsGoBeyond32Bits) {
+  constexpr i32 kStep = kInt32Max - 1, kRows = 4, kAnchorRow = 3, kWeight = 1;
+  const SparseBytes src(i64{kStep} * (kRows + kAnchorRow)), dst(i64{kStep} * kRows);
+  const auto row = [](const SparseBytes& bytes, i64 y) { return reinterpret_cast<i16*>(bytes.data() + y * kStep); };
+  for (i16 y = 0; y < kRows; ++y) *row(src, y + kAnchorRow) = static_cast<i16>(y + 1);
+  i16 *const srcPlane = row(src, 0), *const dstPlane = row(dst, 0);
+  ASSERT_EQ(veskFilter_16s_C1PV(&srcPlane, kStep, &dstPlane, kStep, {1, kRows, 1}, &kWeight, {1, 1, 1},
+                                {0, kAnchorRow, 0}, 1, nullptr),
+            StatusOk);
+  for (i32 y = 0; y < kRows; ++y) EXPECT_EQ(*row(dst, y), y + 1);
+}
+#endif
+
+}  // namespace
+}  // namespace vesk::test

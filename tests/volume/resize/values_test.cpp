@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "frame/checked.h"
+#include "tests/support/bits.h"
+#include "tests/volume/resize/formula.h"
+
+namespace vesk::test {
+namespace {
+
+template <class T>
+ResizeMemory<T> MemoryOf(const StridedVolume<T>& volume, bool packed) {
+  return {volume.Planes(), volume.Step(), packed ? volume.Origin() : nullptr, volume.PlaneStep()};
+}
+
+// `voxels` repeats until the source is full.
+template <class T>
+std::vector<T> Resized(const std::vector<T>& voxels, VeskVolume from, VeskVolume to, i32 code) {
+  StridedVolume<T> src(from), dst(to);
+  size_t next = 0;
+  src.Fill([&](i32, i32, i32) { return voxels[next++ % voxels.size()]; });
+  const ResizeCall call = WholeResize(from, to, code);
+  const GuardedBytes buffer(call.BufferSize());
+  EXPECT_EQ(call.Run(MemoryOf(src, false), MemoryOf(dst, false), buffer.data()), StatusOk);
+  return dst.Values();
+}
+
+// Every row of the source is `row`, and every row of the result must be `expected`.
+template <class T>
+void ExpectRows(const std::vector<T>& row, i32 code, const std::vector<T>& expected, i32 thickness = 1) {
+  const auto extent = [&](const std::vector<T>& r) {
+    return VeskVolume{static_cast<i32>(r.size()), thickness, thickness};
+  };
+  std::vector<T> rows;
+  for (i32 n = 0; n < thickness * thickness; ++n) rows.insert(rows.end(), expected.begin(), expected.end());
+  EXPECT_EQ(Resized(row, extent(row), extent(expected), code), rows) << "code " << code;
+}
+
+TEST(ResizeByHand, Rows) {
+  ExpectRows<f32>({0, 1}, InterNearest, {0, 0, 1, 1});
+  ExpectRows<u8>({1, 2, 3, 4}, InterNearest, {1, 3});  // Both centres lie on a boundary.
+  ExpectRows<f32>({0, 1}, InterLinear, {0, 0.25, 0.75, 1});
+  ExpectRows<u16>({0, 2}, InterLinear, {0, 1, 2, 2});
+  ExpectRows<u16>({0, 65535}, InterLinear, {0, 0, 21845, 43690, 65535, 65535});
+  ExpectRows<u8>({0, 255}, InterLinear, {0, 0, 85, 170, 255, 255});
+
+  ExpectRows<f32>({0, 0, 1, 1}, InterCubicCatmullRom,
+                  {0, -0.0234375, -0.0703125, 0.203125, 0.796875, 1.0703125, 1.0234375, 1}, 3);
+  ExpectRows<f32>({0, 0, 1, 1}, InterCubicLagrange,
+                  {0, -0.0390625, -0.0546875, 0.234375, 0.765625, 1.0546875, 1.0390625, 1});
+  ExpectRows<u8>({0, 0, 0, 0, 255, 255, 255, 255}, InterCubicCatmullRom,
+                 {0, 0, 0, 0, 0, 0, 0, 52, 203, 255, 255, 255, 255, 255, 255, 255}, 4);
+  constexpr u16 kMax = 65535;
+  const std::vector<u16> step = {0, 0, 0, 0, kMax, kMax, kMax, kMax};
+  ExpectRows(step, InterCubicCatmullRom, {0, 0, 0, 0, 0, 0, 0, 13312, 52223, kMax, kMax, kMax, kMax, kMax, kMax, kMax},
+             4);
+  ExpectRows(step, InterCubicBSpline,
+             {0, 0, 0, 0, 0, 171, 4608, 20821, 44714, 60927, 65364, kMax, kMax, kMax, kMax, kMax}, 4);
+  ExpectRows<u8>({0, 120, 0}, InterCubicB05C03, {10, 100, 10});
+}
+
+TEST(ResizeByHand, OneBrightVoxel) {
+  // clang-format off
+  EXPECT_EQ(Resized<u8>({0, 255, 0, 0, 0, 0, 0, 0}, {2, 2, 2}, {4, 4, 4}, InterLinear), (std::vector<u8>{
+      0, 64, 191, 255,  0, 48, 143, 191,  0, 16, 48, 64,  0, 0, 0, 0,
+      0, 48, 143, 191,  0, 36, 108, 143,  0, 12, 36, 48,  0, 0, 0, 0,
+      0, 16,  48,  64,  0, 12,  36,  48,  0,  4, 12, 16,  0, 0, 0, 0,
+      0,  0,   0,   0,  0,  0,   0,   0,  0,  0,  0,  0,  0, 0, 0, 0}));
+  EXPECT_EQ(Resized<u16>({0, 65535, 0, 0, 0, 0, 0, 0}, {2, 2, 2}, {4, 4, 4}, InterLinear), (std::vector<u16>{
+      0, 16384, 49151, 65535,  0, 12288, 36863, 49151,  0, 4096, 12288, 16384,  0, 0, 0, 0,
+      0, 12288, 36863, 49151,  0,  9216, 27648, 36863,  0, 3072,  9216, 12288,  0, 0, 0, 0,
+      0,  4096, 12288, 16384,  0,  3072,  9216, 12288,  0, 1024,  3072,  4096,  0, 0, 0, 0,
+      0,     0,     0,     0,  0,     0,     0,     0,  0,    0,     0,     0,  0, 0, 0, 0}));
+  // clang-format on
+  std::vector<f32> centre(27);
+  centre[13] = 1;
+  const std::vector<f32> smoothed = Resized(centre, {3, 3, 3}, {3, 3, 3}, InterCubicBSpline);
+  EXPECT_FLOAT_EQ(smoothed[13], 8.0F / 27);
+  EXPECT_FLOAT_EQ(smoothed[12], 2.0F / 27);
+  EXPECT_FLOAT_EQ(smoothed[0], 1.0F / 216);
+}
+
+TEST(ResizeByHand, NearestKeepsEveryBit) {
+  constexpr u32 kSignallingNan = 0x7FA00001;
+  StridedVolume<f32> src({1, 1, 1}), dst({3, 1, 1});
+  Store(src.Origin(), kSignallingNan);
+  const ResizeCall call = WholeResize(src.Extent(), dst.Extent(), InterNearest);
+  ASSERT_EQ(call.Run(MemoryOf(src, true), MemoryOf(dst, true), GuardedBytes(call.BufferSize()).data()), StatusOk);
+  for (i32 x = 0; x < 3; ++x) EXPECT_EQ(Load<u32>(dst.Origin() + x), kSignallingNan);
+}
+
+// ---- Against the formula
+
+struct Shape {
+  const char* name;
+  VeskVolume src;
+  std::array<f64, 3> factor, shift;
+  VeskCuboid region;
+  // Where these are not given, they are the whole source and the region.
+  VeskCuboid srcVoi = {}, dstVoi = {};
+};
+
+const Shape kShapes[] = {
+    {"enlarged", {23, 7, 6}, {1.7, 1.6, 1.4}, {0, 0, 0}, {0, 0, 0, 39, 11, 8}},
+    {"shrunk", {61, 17, 13}, {0.6, 0.45, 0.3}, {0.3, 0, -0.1}, {0, 0, 0, 37, 8, 4}},
+    {"shrunk past whole windows", {130, 31, 21}, {0.15, 0.13, 0.19}, {0, 0, 0}, {0, 0, 0, 20, 4, 4}},
+    {"unscaled: every fraction is zero", {19, 6, 5}, {1, 1, 1}, {2, 0, 1}, {2, 0, 1, 19, 6, 5}},
+    {"a hair before each sample", {19, 5, 5}, {1, 1, 1}, {1e-13, 1e-13, 1e-13}, {0, 0, 0, 19, 5, 5}},
+    {"centres on both ends", {10, 4, 4}, {1.5, 1, 1}, {0.5, 0.5, 0.5}, {0, 0, 0, 16, 5, 5}, {}, {0, 0, 0, 99, 9, 9}},
+    {"wide borders", {5, 4, 4}, {19, 4.5, 1}, {0, 0, 0}, {0, 0, 0, 95, 18, 4}},
+    {"tall borders", {4, 4, 2}, {2, 13, 3}, {0, 0, 0}, {0, 0, 0, 8, 52, 6}},
+    {"one voxel", {1, 1, 1}, {3, 4, 5}, {0, 0, 0}, {0, 0, 0, 3, 4, 5}},
+    {"one and two thick", {2, 1, 2}, {4.5, 3, 2.5}, {0, 0, 0}, {0, 0, 0, 9, 3, 5}},
+    {"two and three thick", {3, 2, 3}, {3, 3.5, 2}, {0, 0, 0}, {0, 0, 0, 9, 7, 6}},
+    {"one column", {1, 9, 5}, {1, 7.2, 1}, {0, 0, 0}, {0, 0, 0, 1, 65, 5}},
+    {"one row", {40, 1, 1}, {6.4, 1, 1}, {0, 0, 0}, {0, 0, 0, 256, 1, 1}},
+    {"trimmed and clipped",
+     {14, 9, 8},
+     {2, 1.5, 1},
+     {0, -2, 0},
+     {4, 5, 2, 24, 3, 3},
+     {2, 3, 2, kInt32Max, 4, 3},
+     {1, 5, 0, 40, 3, 7}},
+    {"a coordinate just past the last voxel",
+     {5, 5, 5},
+     {0.2, 0.2, 0.2},
+     {0.5 - 9e-11, 0.5 - 9e-11, 0.5 - 9e-11},
+     {0, 0, 0, 2, 2, 2}},
+    {"coordinates far outside the source",
+     {5, 5, 5},
+     {1e-12, 1e-12, 1},
+     {0.5 + 5e-11, 0.5 - 5e-11, 0},
+     {0, 0, 0, 1, 1, 5},
+     {},
+     {0, 0, 0, 3, 3, 5}},
+};
+
+enum class Content { kNoise, kSpecial };
+
+// Special content makes the order of a sum show. Floats mix small values with huge ones that cancel, and with a few
+// that are not finite. Integers swing between their extremes.
+template <class T>
+T Voxel(Content content, Random& random) {
+  if (content == Content::kNoise) return random.Element<T>();
+  if constexpr (std::is_floating_point_v<T>) {
+    const i32 kind = random.Int(0, 299);
+    if (kind < 2) return kind == 0 ? std::numeric_limits<T>::infinity() : std::numeric_limits<T>::quiet_NaN();
+    return kind < 150 ? random.Element<T>() : kind % 2 == 0 ? 1e20F : -1e20F;
+  } else {
+    return random.Int(0, 1) == 0 ? 0 : std::numeric_limits<T>::max();
+  }
+}
+
+bool Contains(VeskCuboid box, i32 x, i32 y, i32 z) {
+  return x >= box.x && x - box.x < box.width && y >= box.y && y - box.y < box.height && z >= box.z &&
+         z - box.z < box.depth;
+}
+
+// The destination ends with the region, whose neighbours must keep the canary. A step that is no multiple of the
+// element size has to act as the multiple below it.
+template <class T>
+void ExpectFormula(const Shape& shape, i32 code, Content content, Random& random) {
+  const bool packed = random.Int(0, 1) == 1;
+  const auto strides = [&] {
+    return Strides{random.Int(0, 3) * i32{sizeof(T)}, random.Int(0, 1) == 1, packed, Flush{random.Int(0, 1)}};
+  };
+  const auto memory = [&](const StridedVolume<T>& volume) {
+    ResizeMemory<T> m = MemoryOf(volume, packed);
+    m.step += random.Int(0, sizeof(T) - 1);
+    m.planeStep += random.Int(0, sizeof(T) - 1);
+    return m;
+  };
+  const VeskCuboid region = shape.region;
+  StridedVolume<T> src(shape.src, strides());
+  const StridedVolume<T> dst({region.x + region.width, region.y + region.height, region.z + region.depth}, strides());
+  src.Fill([&](i32, i32, i32) { return Voxel<T>(content, random); });
+  const ResizeCall call = {shape.src,
+                           shape.srcVoi.width > 0 ? shape.srcVoi : src.Whole(),
+                           shape.dstVoi.width > 0 ? shape.dstVoi : region,
+                           shape.factor,
+                           shape.shift,
+                           code};
+
+  std::vector<T> expected;
+  dst.ForEach([&](i32 x, i32 y, i32 z) {
+    const VoxelFormula<T> formula = {src, {call, 0, x}, {call, 1, y}, {call, 2, z}};
+    expected.push_back(Contains(region, x, y, z) ? formula.Value(code) : dst.At(x, y, z));
+  });
+  const GuardedBytes buffer(call.BufferSize(), Flush::kStart, random.Int(0, 63));
+  const ResizeMemory<T> from = memory(src), to = memory(dst);
+  ASSERT_EQ(call.Run(from, to, buffer.data()), StatusOk);
+  EXPECT_TRUE(SameBits(dst.Values(), expected));
+  EXPECT_TRUE(dst.Intact() && buffer.Intact());
+}
+
+template <class T>
+class ResizeValues : public testing::Test {};
+using ElementTypes = testing::Types<u8, u16, f32>;
+TYPED_TEST_SUITE(ResizeValues, ElementTypes, );
+
+TYPED_TEST(ResizeValues, FollowTheFormula) {
+  Random random(sizeof(TypeParam));
+  for (const Shape& shape : kShapes) {
+    for (const i32 code : kResizeCodes) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", code " << code);
+      for (const Content content : {Content::kNoise, Content::kSpecial}) {
+        ExpectFormula<TypeParam>(shape, code, content, random);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test

@@ -1,0 +1,42 @@
+// The convolution of a 16s volume, once its arguments have been checked. It cannot fail.
+#pragma once
+
+#include "platform/types.h"
+#include "vesk/vesk.h"
+
+namespace vesk {
+
+// The source voxels under the kernel, for the first voxel of a destination row.
+struct FilterWindow {
+  const i16* const* planes;  // From the first plane under the kernel.
+  ptrdiff_t offset;          // In elements, from a plane's pointer to its first voxel under the kernel.
+  ptrdiff_t step;            // In elements.
+};
+
+struct FilterKernel {
+  const i32* weights;
+  VeskVolume extent;
+  i32 divisor;
+
+  // These kernels add their rows up in floats; the others sum exactly.
+  bool TakesFastPath() const {
+    return (extent.width == 3 || extent.width == 5) && extent.height == extent.width && extent.depth == extent.width;
+  }
+};
+
+struct FilterJob {
+  FilterWindow src;  // For the destination's first voxel.
+  i16* const* dstPlanes;
+  ptrdiff_t dstStep;  // In elements.
+  VeskVolume dstVolume;
+  FilterKernel kernel;
+  u8* buffer;
+};
+
+// The fast path keeps a float for each destination column in the work buffer, from an address that is a multiple of
+// this.
+constexpr i32 kFilterBufferAlignment = 64;
+
+void Convolve(const FilterJob& job);
+
+}  // namespace vesk

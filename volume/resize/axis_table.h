@@ -1,0 +1,44 @@
+// The taps and weights of every column, or of every row, of the region.
+#pragma once
+
+#include <array>
+
+#include "volume/resize/mapping.h"
+#include "volume/resize/work_buffer.h"
+
+namespace vesk {
+
+template <size_t kTaps, class Weight>
+struct AxisTable {
+  // A blend of two taps takes one weight.
+  static constexpr size_t kWeights = kTaps == kLinearTaps ? 1 : kTaps;
+
+  // weigh(fraction) gives a position's weights.
+  template <class Weigh>
+  AxisTable(const AxisMapping& axis, WorkBuffer& buffer, Weigh weigh) : count(axis.count), srcSize(axis.srcSize) {
+    index = buffer.Take<i32>(count);
+    for (Weight*& table : weights) table = buffer.Take<Weight>(count);
+    for (i32 position = 0; position < count; ++position) {
+      const Location location = axis.Locate(position, kTaps);
+      const std::array<Weight, kWeights> w = {weigh(location.fraction)};
+      index[position] = location.index;
+      for (size_t k = 0; k < kWeights; ++k) weights[k][position] = w[k];
+      if (location.index < kTapsBelow<kTaps>) inner.begin = inner.end = position + 1;
+      if (IsInner<kTaps>(location.index, srcSize)) inner.end = position + 1;
+    }
+  }
+
+  std::array<i32, kTaps> Taps(i32 position) const { return TapsAround<kTaps>(index[position], srcSize); }
+
+  Span All() const { return {0, count}; }
+  // The positions whose taps reach beyond the low face, and those that reach beyond the high face only.
+  std::array<Span, 2> Borders() const { return {Span{0, inner.begin}, Span{inner.end, count}}; }
+
+  i32 count, srcSize;
+  Span inner = {0, 0};
+  i32* index;
+  // One array for each tap, so that neighbouring columns load as a vector.
+  std::array<Weight*, kWeights> weights;
+};
+
+}  // namespace vesk
