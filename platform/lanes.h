@@ -145,6 +145,62 @@ inline U32x4 MultiplyAddPairs(I16x8 a, I16x8 b) {
 
 // ---- Floating-point arithmetic
 
+// Lane by lane, for numbers and vectors alike. If either is NaN or both are zeros, the result is `b`.
+template <class V>
+V Min(V a, V b) {
+  return a < b ? a : b;
+}
+
+template <class V>
+V Max(V a, V b) {
+  return a > b ? a : b;
+}
+
 // ---- Masks
+
+// What comparing two F64x2 gives: all bits set in the lanes where it holds. A bool is the mask of a single lane.
+using Mask64x2 = i64 __attribute__((vector_size(16)));
+
+inline bool Not(bool mask) { return !mask; }
+inline Mask64x2 Not(Mask64x2 mask) { return ~mask; }
+
+// Unlike && and ||, these never branch.
+inline bool Both(bool a, bool b) { return a & b; }
+inline bool Either(bool a, bool b) { return a | b; }
+
+inline Mask64x2 Both(Mask64x2 a, Mask64x2 b) {
+#if VESK_SSE2
+  return std::bit_cast<Mask64x2>(_mm_and_pd(std::bit_cast<__m128d>(a), std::bit_cast<__m128d>(b)));
+#else
+  return a & b;
+#endif
+}
+
+inline f64 Select(bool mask, f64 set, f64 clear) { return mask ? set : clear; }
+
+// The conditional operator would first compare the mask with zero, which SSE2 cannot do for 64-bit lanes.
+inline F64x2 Select(Mask64x2 mask, F64x2 set, F64x2 clear) {
+#if VESK_SSE2
+  const __m128d bits = std::bit_cast<__m128d>(mask);
+  return _mm_or_pd(_mm_and_pd(bits, set), _mm_andnot_pd(bits, clear));
+#else
+  return mask ? set : clear;
+#endif
+}
+
+// Bit i for lane i.
+inline u32 LaneBits(Mask64x2 mask) {
+#if VESK_SSE2
+  return _mm_movemask_pd(std::bit_cast<__m128d>(mask));
+#else
+  return static_cast<u32>((mask[0] & 1) | (mask[1] & 2));
+#endif
+}
+
+// The reverse, from the two lowest bits.
+inline Mask64x2 LaneMask(u32 bits) {
+  static constexpr Mask64x2 kMasks[] = {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+  return kMasks[bits & 3];
+}
 
 }  // namespace vesk

@@ -1,10 +1,8 @@
 // Three-component vectors, and the planar arrays in which rays keep them.
 #pragma once
 
-#include <type_traits>
-
 #include "frame/checked.h"
-#include "platform/types.h"
+#include "platform/lanes.h"
 
 namespace vesk {
 
@@ -40,8 +38,6 @@ constexpr void StoreRounded(f32* xyz, const Vec3d& v) {
   for (int axis = 0; axis < kAxes; ++axis) xyz[axis] = static_cast<f32>(v[axis]);
 }
 
-constexpr f64 RoundToFloat(f64 value) { return static_cast<f32>(value); }
-
 template <class T>
 constexpr T Dot(const Vec3<T>& a, const Vec3<T>& b) {
   return (a[kX] * b[kX] + a[kY] * b[kY]) + a[kZ] * b[kZ];
@@ -65,6 +61,8 @@ class Planes {
 
   // Null if any plane is.
   bool operator==(std::nullptr_t) const { return AnyNullPlane(planes_, kX, kZ); }
+
+  T* operator[](int axis) const { return planes_[axis]; }
 
   Vec3d Get(ptrdiff_t i) const { return {planes_[kX][i], planes_[kY][i], planes_[kZ][i]}; }
 

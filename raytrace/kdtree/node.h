@@ -19,6 +19,7 @@
 #include <span>
 
 #include "frame/addressing.h"
+#include "platform/lanes.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
@@ -50,7 +51,7 @@ inline u32 BytesBetween(const void* from, const void* to) {
 // ---- Reading
 
 inline bool IsLeaf(const KDTreeNode* node) { return (node->word0 & node_bits::kTag) != 0; }
-inline bool IsEmptyLeaf(const KDTreeNode* node) { return IsLeaf(node) && node->word1 == 0; }
+inline bool IsEmptyLeaf(const KDTreeNode* node) { return Both(IsLeaf(node), node->word1 == 0); }
 
 inline int SplitAxis(const KDTreeNode* inner) { return static_cast<int>(inner->word0 & node_bits::kLowTwo); }
 inline f64 SplitPosition(const KDTreeNode* inner) { return std::bit_cast<f32>(inner->word1); }
