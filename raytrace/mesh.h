@@ -41,18 +41,25 @@ struct Box {
   static Box Of(const BoundBox& box) { return std::bit_cast<Box>(box); }
   static Box Around(const f32* point) { return {{point[kX], point[kY], point[kZ]}, {point[kX], point[kY], point[kZ]}}; }
 
-  f64 Extent(int axis) const { return f64{hi[axis]} - lo[axis]; }
+  Vec3d Size() const { return Widen(hi) - Widen(lo); }
 
   // Only a coordinate strictly outside moves a bound: NaN does not, and of two zeros the first stays.
-  void Include(const f32* point) {
+  void Include(const Box& other) {
     for (int axis = 0; axis < kAxes; ++axis) {
-      lo[axis] = std::min(lo[axis], point[axis]);
-      hi[axis] = std::max(hi[axis], point[axis]);
+      lo[axis] = std::min(lo[axis], other.lo[axis]);
+      hi[axis] = std::max(hi[axis], other.hi[axis]);
     }
   }
 
   void Include(const f32* points, i32 count) {
-    for (ptrdiff_t i = 0; i < count; ++i) Include(points + kAxes * i);
+    for (ptrdiff_t i = 0; i < count; ++i) Include(Around(points + kAxes * i));
+  }
+
+  bool Contains(const Box& other) const {
+    for (int axis = 0; axis < kAxes; ++axis) {
+      if (other.lo[axis] < lo[axis] || other.hi[axis] > hi[axis]) return false;
+    }
+    return true;
   }
 };
 

@@ -67,38 +67,42 @@ class PacketWalk {
         lanes = (--top)->lanes & alive;
       } while (lanes == 0);
       node = top->node;
-      for (int pair = 0; pair < kPacketPairs; ++pair) packet_.pairs[pair].tmax = top->tmax[pair];
+      ForEachPair(lanes, [&](int pair) { packet_.pairs[pair].tmax = top->tmax[pair]; });
     }
   }
 
  private:
-  // A far child, with the lanes that are to visit it.
+  // A far child, with the lanes that are to visit it. A lane's tmax means something only while it takes part; its tmin
+  // changes only in its own leaves, and so needs no saving.
   struct Pending {
     F64x2 tmax[kPacketPairs];
     const KDTreeNode* node;
     LaneSet lanes;
   };
 
+  // Returns the child to go on with, and narrows `lanes` to those that visit it.
   const KDTreeNode* Descend(const KDTreeNode* node, u32 octant, LaneSet& lanes, Pending*& top) {
     const int axis = SplitAxis(node);
     const f64 split = SplitPosition(node);
     const u32 nearSide = octant >> axis & 1;
     const KDTreeNode *nearChild = Children(node) + nearSide, *farChild = Children(node) + (nearSide ^ 1);
 
-    const LaneSet nearLanes =
-        lanes & ~packet_.Where([&](const RayPair& rays) { return CrossSplit(rays, axis, split).farOnly; });
+    LaneSet farOnly = 0, nearOnly = 0;
+    ForEachPair(lanes, [&](int pair) {
+      const SplitCrossing<F64x2> crossing = CrossSplit(packet_.pairs[pair], axis, split);
+      farOnly |= LanesOf(crossing.farOnly, pair);
+      nearOnly |= LanesOf(crossing.nearOnly, pair);
+    });
+    const LaneSet nearLanes = lanes & ~farOnly, farLanes = lanes & (farOnly | ~nearOnly);
     if (nearLanes == 0) return farChild;
-    const LaneSet farLanes =
-        lanes &
-        ~(nearLanes & packet_.Where([&](const RayPair& rays) { return CrossSplit(rays, axis, split).nearOnly; }));
     if (farLanes == 0) return nearChild;
 
-    for (int pair = 0; pair < kPacketPairs; ++pair) {
+    ForEachPair(farLanes, [&](int pair) {
       RayPair& rays = packet_.pairs[pair];
       const Mask64x2 both = MaskOfPair(nearLanes & farLanes, pair);
       top->tmax[pair] = Select(both, RoundToFloat(rays.tmax), rays.tmax);
       rays.tmax = Select(both, CrossSplit(rays, axis, split).nearEnd, rays.tmax);
-    }
+    });
     top->node = farChild;
     top++->lanes = farLanes;
     lanes = nearLanes;
@@ -114,17 +118,20 @@ class PacketWalk {
       searching &= ~TestTriangle(static_cast<i32>(triangle), searching);
       if (searching == 0) return lanes;
     }
-    for (int pair = 0; pair < kPacketPairs; ++pair) {
+    LaneSet ended = 0;
+    ForEachPair(lanes, [&](int pair) {
       RayPair& rays = packet_.pairs[pair];
       rays.tmin = Select(MaskOfPair(lanes, pair), LeafEnd(rays, triangles.empty()), rays.tmin);
-    }
-    return lanes & packet_.Where([](const RayPair& rays) { return rays.tmin >= rays.bound; });
+      ended |= LanesOf(rays.tmin >= rays.bound, pair);
+    });
+    return ended & lanes;
   }
 
   // Returns the lanes that a hit has ended.
   LaneSet TestTriangle(i32 index, LaneSet lanes) {
     if (scene_.accel[index].code == kDegenerateCode) return 0;
     const WideAccel triangle(scene_.accel[index]);
+    // Few rays cross the triangle. Those are tested again, which costs less than keeping the terms of all.
     LaneSet inside = 0, ended = 0;
     ForEachPair(lanes, [&](int pair) {
       inside |= LanesOf(TestTriangleAccel<kKind>(triangle, packet_.pairs[pair]).inside, pair);

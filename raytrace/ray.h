@@ -1,7 +1,6 @@
 // The arithmetic of a ray's walk through the tree, step by step.
 //
-// `Real` is f64 for one ray, or a vector with one ray in each lane. Nothing here branches on a ray's values, and every
-// rounding to float is part of the results.
+// `Real` is f64 for one ray, or a vector with one ray in each lane. Every rounding to float is part of the results.
 #pragma once
 
 #include <cfloat>
@@ -93,6 +92,7 @@ MaskOf<Real> ClipRayToBox(Ray<Real>& ray, const Box& box) {
   Real tmin = {}, tmax = ray.bound;
   MaskOf<Real> meets = ray.bound > 0;
   for (int axis = 0; axis < kAxes; ++axis) {
+    // An axis to which the ray is parallel does not clip it.
     const MaskOf<Real> parallel = ray.IsParallel(axis);
     const Slab<Real> slab = CrossSlab<kKind>(ray, box, axis);
     const Real end = kKind == RayKind::kPerOrigin ? RoundToFloat(tmax) : tmax;
@@ -107,7 +107,7 @@ MaskOf<Real> ClipRayToBox(Ray<Real>& ray, const Box& box) {
   return meets;
 }
 
-// Which children of an inner node a ray visits. At most one of the two masks is meant: farOnly holds over nearOnly.
+// Which children of an inner node a ray visits. Where both masks are set, farOnly holds.
 template <class Real>
 struct SplitCrossing {
   MaskOf<Real> farOnly, nearOnly;

@@ -28,7 +28,7 @@ struct Walker {
   Ray<f64> ray;
   const KDTreeNode* node;
   ptrdiff_t index;
-  u32 octant;
+  u32 octant;  // Bit a: the near side of a split on axis a.
   int waiting;
   Pending stack[kMaxTreeDepth];
 
@@ -45,6 +45,7 @@ struct Walker {
     const f64 ends[] = {ray.tmax, crossing.nearEnd};
     ray.tmax = ends[both];
     node = children + (nearSide ^ crossing.farOnly);
+    __builtin_prefetch(node);
   }
 
   // From a leaf to the far child that waits next. Returns false, with the state spoilt, if the walk is over.
@@ -68,15 +69,16 @@ class Queue {
     count_ += wanted;
   }
 
-  // Takes every walker out and hands it to `step`, which may put it back.
+  void Push(Walker* walker) { PushIf(true, walker); }
+
+  // Takes every walker out and hands it to `step`.
   template <class Step>
   void Drain(Step step) {
-    const ptrdiff_t count = std::exchange(count_, 0);
-    for (ptrdiff_t i = 0; i < count; ++i) step(walkers_[i]);
+    for (Walker* walker : std::span(walkers_, std::exchange(count_, 0))) step(walker);
   }
 
  private:
-  Walker* walkers_[kWalkers + 1];
+  Walker* walkers_[kWalkers + 1];  // PushIf writes one beyond those it keeps.
   size_t count_ = 0;
 };
 
@@ -85,35 +87,26 @@ class Tracer {
   Tracer(const VeskIntersectContext& scene, const ScatteredRays& rays, const HitArrays& hits)
       : scene_(scene), box_(Box::Of(*scene.bound)), rays_(rays), hits_(hits) {}
 
+  // Each round sorts the walkers by the node they are at, and then moves every one of them on.
   void Run() {
-    Walker walkers[kWalkers];
-    Queue idle, moving, atEmptyLeaf, atFullLeaf;
-    const KDTreeNode* root = scene_.root;
-    const auto resume = [&](Walker* walker, bool emptyLeaf) {
-      const bool goesOn = walker->Resume(root, emptyLeaf);
-      moving.PushIf(goesOn, walker);
-      idle.PushIf(!goesOn, walker);
-    };
-    for (Walker& walker : walkers) idle.PushIf(true, &walker);
-    Queue descending;
+    for (Walker& walker : walkers_) idle_.Push(&walker);
     for (;;) {
-      idle.Drain([&](Walker* walker) { moving.PushIf(StartNextRay(*walker), walker); });
-      if (moving.Empty()) return;
-      moving.Drain([&](Walker* walker) {
+      idle_.Drain([&](Walker* walker) { underWay_.PushIf(StartNextRay(*walker), walker); });
+      if (underWay_.Empty()) return;
+      underWay_.Drain([&](Walker* walker) {
         const bool leaf = IsLeaf(walker->node), empty = IsEmptyLeaf(walker->node);
-        descending.PushIf(!leaf, walker);
-        atEmptyLeaf.PushIf(empty, walker);
-        atFullLeaf.PushIf(leaf != empty, walker);
+        atInnerNode_.PushIf(!leaf, walker);
+        atEmptyLeaf_.PushIf(empty, walker);
+        atFullLeaf_.PushIf(leaf != empty, walker);
       });
-      descending.Drain([&](Walker* walker) {
-        walker->Descend(root);
-        __builtin_prefetch(walker->node);
-        moving.PushIf(true, walker);
+      atInnerNode_.Drain([&](Walker* walker) {
+        walker->Descend(scene_.root);
+        underWay_.Push(walker);
       });
-      atEmptyLeaf.Drain([&](Walker* walker) { resume(walker, true); });
-      atFullLeaf.Drain([&](Walker* walker) {
+      atEmptyLeaf_.Drain([&](Walker* walker) { LeaveLeaf(walker, true); });
+      atFullLeaf_.Drain([&](Walker* walker) {
         TestLeaf(*walker);
-        resume(walker, false);
+        LeaveLeaf(walker, false);
       });
     }
   }
@@ -153,11 +146,19 @@ class Tracer {
     }
   }
 
+  void LeaveLeaf(Walker* walker, bool empty) {
+    const bool goesOn = walker->Resume(scene_.root, empty);
+    underWay_.PushIf(goesOn, walker);
+    idle_.PushIf(!goesOn, walker);
+  }
+
   VeskIntersectContext scene_;
   Box box_;
   ScatteredRays rays_;
   HitArrays hits_;
   ptrdiff_t next_ = 0;
+  Walker walkers_[kWalkers];
+  Queue idle_, underWay_, atInnerNode_, atEmptyLeaf_, atFullLeaf_;
 };
 
 }  // namespace

@@ -28,12 +28,6 @@ Box Padded(Box box) {
   return box;
 }
 
-// The first axis wins a tie.
-int DominantAxis(const Vec3d& v) {
-  const int axis = std::abs(v[kY]) > std::abs(v[kX]) ? kY : kX;
-  return std::abs(v[kZ]) > std::abs(v[axis]) ? kZ : axis;
-}
-
 TriangleAccel MakeAccel(const TriangleEdges& triangle) {
   const Vec3d normal = triangle.Normal();
   const Projection projection = Projection::Along(DominantAxis(normal));

@@ -1,6 +1,8 @@
 // Three-component vectors, and the planar arrays in which rays keep them.
 #pragma once
 
+#include <cmath>
+
 #include "frame/checked.h"
 #include "platform/lanes.h"
 
@@ -51,6 +53,12 @@ constexpr T DotXLast(const Vec3<T>& a, const Vec3<T>& b) {
 
 constexpr Vec3d Cross(const Vec3d& a, const Vec3d& b) {
   return {a[kY] * b[kZ] - a[kZ] * b[kY], a[kZ] * b[kX] - a[kX] * b[kZ], a[kX] * b[kY] - a[kY] * b[kX]};
+}
+
+// The axis of the largest magnitude. The first wins a tie.
+inline int DominantAxis(const Vec3d& v) {
+  const int axis = std::abs(v[kY]) > std::abs(v[kX]) ? kY : kX;
+  return std::abs(v[kZ]) > std::abs(v[axis]) ? kZ : axis;
 }
 
 // An array of vectors as three planes. `T` is f32 or const f32.

@@ -45,7 +45,7 @@ VeskStatus MakeRecord(i32 triangle, const Polygon& polygon, KDTreeBuildTriangle&
   Box extent = Box::Around(polygon.vertices[0]);
   for (int i = 0; i < polygon.count; ++i) {
     array[i] = polygon.vertices[i];
-    extent.Include(array[i]);
+    extent.Include(Box::Around(array[i]));
   }
   record = {extent, triangle, polygon.count, array};
   return StatusOk;

@@ -1,10 +1,11 @@
-// The inside of the tree build: its memory, the leaf forms, clipping and sorting.
+// The inside of the tree build: its memory, the leaf forms, clipping, the choice of splits and sorting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "raytrace/kdtree/clip.h"
+#include "raytrace/kdtree/cost.h"
 #include "raytrace/kdtree/node.h"
 #include "raytrace/kdtree/radix_sort.h"
 #include "tests/raytrace/scene.h"
@@ -114,6 +115,64 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   // Edges that barely move along the axis are cut in the middle.
   ASSERT_EQ(KDTreeClipPolygon(records[1], lower, upper, 1e-6F, kX, state), StatusOk);
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
+}
+
+// The cost of every split of the cube from -1 to 1 at a record's end or start, counted directly. A planar record goes
+// to either side, and a face of the cube gets its bonus.
+SplitCandidate CheapestByCounting(Records records) {
+  SplitCandidate best;
+  for (int axis : {kZ, kY, kX}) {
+    std::vector<f32> positions;
+    for (const auto& record : records)
+      positions.insert(positions.end(), {record.extent.lo[axis], record.extent.hi[axis]});
+    std::sort(positions.begin(), positions.end());
+    for (const f32 at : positions) {
+      for (int side : {kUpper, kLower}) {
+        i32 lower = 0, upper = 0, inPlane = 0;
+        for (const auto& record : records) {
+          lower += record.extent.lo[axis] < at;
+          upper += record.extent.hi[axis] > at;
+          inPlane += record.IsPlanar(axis) && record.extent.lo[axis] == at;
+        }
+        (side == kLower ? lower : upper) += inPlane;
+        const f64 bonus = inPlane > 0 && at == (side == kLower ? -1.0F : 1.0F) ? 0.7F : 1;
+        best.Consider({(lower * (at + 1.0 + 1) + upper * (1.0 - at + 1)) * bonus * 4, axis, at, lower, upper, side});
+      }
+    }
+  }
+  return best;
+}
+
+TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
+  const Box cube = {{-1, -1, -1}, {1, 1, 1}};
+  Budget budget(i64{1} << 30);
+  const KDTreeBuildState state(budget, 0, 400);
+  Random random(1);
+  for (int round = 0; round < 150; ++round) {
+    // One record fills the cube, so that there is no empty space. Coarse grids make ties and planar records.
+    std::vector<KDTreeBuildTriangle> records(round % 50 == 0 ? 400 : random.Int(8, 60), {cube, 0, 0, nullptr});
+    const i32 grid = 1 << random.Int(2, 10);
+    for (auto& record : Records(records).subspan(1)) {
+      for (int axis = 0; axis < kAxes; ++axis) {
+        const i32 lo = random.Int(-grid, grid), hi = std::min(grid, lo + random.Int(0, grid / 4));
+        record.extent.lo[axis] = static_cast<f32>(lo) / static_cast<f32>(grid);
+        record.extent.hi[axis] = static_cast<f32>(hi) / static_cast<f32>(grid);
+      }
+    }
+    const auto fields = [](const SplitCandidate& c) {
+      return std::tuple(c.cost, c.axis, c.split, c.lowerCount, c.upperCount, c.planarSide);
+    };
+    ASSERT_EQ(fields(FindSplit(records, cube, 1, state.sorting).value()), fields(CheapestByCounting(records))) << round;
+  }
+}
+
+TEST(SplitSearch, TheSortGivesASplitAtZeroItsSign) {
+  // The radix sort puts the one -0 first, wherever it was.
+  std::vector<KDTreeBuildTriangle> records(321, {{{0, -1, -1}, {1, 1, 1}}, 0, 0, nullptr});
+  records[200].extent.lo[kX] = -0.0F;
+  Budget budget(i64{1} << 30);
+  const KDTreeBuildState state(budget, 0, 321);
+  EXPECT_TRUE(SameBits(FindSplit(records, {{-1, -1, -1}, {1, 1, 1}}, 1, state.sorting).value().split, -0.0F));
 }
 
 TEST(RadixSort, OrdersFloatsOfBothSigns) {
