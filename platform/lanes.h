@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "platform/types.h"
 
@@ -20,11 +22,40 @@ namespace vesk {
 
 using F64x2 = f64 __attribute__((vector_size(16)));
 using F32x4 = f32 __attribute__((vector_size(16)));
+using U64x2 = u64 __attribute__((vector_size(16)));
 using I32x4 = i32 __attribute__((vector_size(16)));
 using U32x4 = u32 __attribute__((vector_size(16)));
 using I16x8 = i16 __attribute__((vector_size(16)));
 using U16x8 = u16 __attribute__((vector_size(16)));
 using U8x16 = u8 __attribute__((vector_size(16)));
+
+// ---- Loads and shuffles
+
+// The first kBytes (4, 8 or 16) of a vector, from an address of any alignment. The other lanes are zero.
+template <class V, size_t kBytes>
+V LoadLow(const void* from) {
+  using Word = std::conditional_t<kBytes == 4, u32, u64>;
+  using Words = std::conditional_t<kBytes == 4, U32x4, U64x2>;
+  std::conditional_t<kBytes == 16, Words, Word> bits;
+  std::memcpy(&bits, from, kBytes);
+  return std::bit_cast<V>(Words{bits});
+}
+
+// a[0], b[0], a[1], b[1] and so on, through the lower or the upper halves of a and b.
+template <size_t kFirst, class V, size_t... kLane>
+V InterleaveFrom(V a, V b, std::index_sequence<kLane...> /*lanes*/) {
+  return __builtin_shufflevector(a, b, (kFirst + kLane / 2 + kLane % 2 * sizeof...(kLane))...);
+}
+
+template <class V>
+V InterleaveLow(V a, V b) {
+  return InterleaveFrom<0>(a, b, std::make_index_sequence<sizeof a / sizeof a[0]>());
+}
+
+template <class V>
+V InterleaveHigh(V a, V b) {
+  return InterleaveFrom<sizeof a / sizeof a[0] / 2>(a, b, std::make_index_sequence<sizeof a / sizeof a[0]>());
+}
 
 // ---- Conversions
 
@@ -42,17 +73,6 @@ inline F64x2 WidenLow(I32x4 v) {
   return _mm_cvtepi32_pd(std::bit_cast<__m128i>(v));
 #else
   return F64x2{static_cast<f64>(v[0]), static_cast<f64>(v[1])};
-#endif
-}
-
-// Two floats from an address of any alignment, as doubles.
-inline F64x2 LoadWidened(const void* from) {
-#if VESK_SSE2
-  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(from))));
-#else
-  f32 pair[2];
-  std::memcpy(pair, from, sizeof pair);
-  return F64x2{pair[0], pair[1]};
 #endif
 }
 

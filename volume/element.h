@@ -31,17 +31,18 @@ void StoreElements(T* to, const std::array<F64x2, kPairs>& values) {
   static_assert(kPairs == 1 || kPairs == 2 || kPairs == 4);
   // Lanes beyond the last value repeat the first ones, and are not stored.
   const auto pair = [&](size_t i) { return values[i % kPairs]; };
-  const auto store = [&](auto lanes) { std::memcpy(to, &lanes, 2 * kPairs * sizeof(T)); };
+  const auto store = [](T* at, auto lanes) { std::memcpy(at, &lanes, std::min(sizeof lanes, 2 * kPairs * sizeof(T))); };
   if constexpr (std::is_floating_point_v<T>) {
-    store(std::array{Narrow(pair(0), pair(1)), Narrow(pair(2), pair(3))});
+    store(to, Narrow(pair(0), pair(1)));
+    if constexpr (kPairs == 4) store(to + 4, Narrow(pair(2), pair(3)));
   } else {
     const I32x4 low = Truncate(pair(0) + kRoundingBias, pair(1) + kRoundingBias);
     const I32x4 high = Truncate(pair(2) + kRoundingBias, pair(3) + kRoundingBias);
     if constexpr (std::is_same_v<T, u16>) {
-      store(SaturateToU16(low, high));
+      store(to, SaturateToU16(low, high));
     } else {
       const I16x8 words = SaturateToI16(low, high);
-      store(SaturateToU8(words, words));
+      store(to, SaturateToU8(words, words));
     }
   }
 }

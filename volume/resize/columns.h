@@ -31,35 +31,38 @@ struct Column {
   }
 };
 
+// a[0], b[0], a[1], b[1] and a[2], b[2], a[3], b[3], in lanes of 32 bits.
+inline std::array<F32x4, 2> InterleaveTo32Bits(F32x4 a, F32x4 b) { return {InterleaveLow(a, b), InterleaveHigh(a, b)}; }
+
+inline std::array<I32x4, 2> ZeroExtend(U16x8 v) {
+  return {std::bit_cast<I32x4>(InterleaveLow(v, U16x8{})), std::bit_cast<I32x4>(InterleaveHigh(v, U16x8{}))};
+}
+
+inline std::array<I32x4, 2> InterleaveTo32Bits(U16x8 a, U16x8 b) { return ZeroExtend(InterleaveLow(a, b)); }
+
+inline std::array<I32x4, 2> InterleaveTo32Bits(U8x16 a, U8x16 b) {
+  return ZeroExtend(std::bit_cast<U16x8>(InterleaveLow(InterleaveLow(a, b), U8x16{})));
+}
+
 // Two columns, as doubles.
 struct ColumnPair {
   ptrdiff_t i;
 
   F64x2 operator()(const f64* row) const { return Load<F64x2>(row + i); }
-  F64x2 operator()(const f32* row) const { return LoadWidened(row + i); }
+  F64x2 operator()(const f32* row) const { return WidenLow(LoadLow<F32x4, 8>(row + i)); }
 
   template <size_t kTaps, class T>
   std::array<F64x2, kTaps> Taps(const T* row, const i32* index) const {
-    const T* const left = row + (ptrdiff_t{index[i]} - kTapsBelow<kTaps>);
-    const T* const right = row + (ptrdiff_t{index[i + 1]} - kTapsBelow<kTaps>);
-    std::array<F64x2, kTaps> taps;
-    if constexpr (std::is_floating_point_v<T>) {
-      for (size_t k = 0; k < kTaps; k += 2) {
-        const F64x2 a = LoadWidened(left + k), b = LoadWidened(right + k);
-        taps[k] = __builtin_shufflevector(a, b, 0, 2);
-        taps[k + 1] = __builtin_shufflevector(a, b, 1, 3);
-      }
+    using V = std::conditional_t<std::is_same_v<T, u8>, U8x16, std::conditional_t<std::is_same_v<T, u16>, U16x8, F32x4>>;
+    const auto load = [&](ptrdiff_t column) {
+      return LoadLow<V, kTaps * sizeof(T)>(row + (ptrdiff_t{index[column]} - kTapsBelow<kTaps>));
+    };
+    const auto [low, high] = InterleaveTo32Bits(load(i), load(i + 1));
+    if constexpr (kTaps == kLinearTaps) {
+      return {WidenLow(low), WidenHigh(low)};
     } else {
-      constexpr size_t kBits = 8 * sizeof(T), kPerWord = 32 / kBits;
-      static_assert(kTaps % kPerWord == 0);
-      for (size_t k = 0; k < kTaps; k += kPerWord) {
-        const U32x4 words = {Load<u32>(left + k), Load<u32>(right + k)};
-        for (size_t m = 0; m < kPerWord; ++m) {
-          taps[k + m] = WidenLow(std::bit_cast<I32x4>(words >> (kBits * m) & ((1 << kBits) - 1)));
-        }
-      }
+      return {WidenLow(low), WidenHigh(low), WidenLow(high), WidenHigh(high)};
     }
-    return taps;
   }
 };
 
@@ -93,7 +96,7 @@ void ForEachBlock(Span span, Block block, Single single) {
 
 // out[i] = formula(at) for the columns of `span`. The formula gives doubles, which are stored as elements of type Out.
 template <class Out, class Formula>
-[[gnu::flatten]] void ComputeFloating(Out* out, Span span, Formula formula) {
+[[gnu::always_inline, gnu::flatten]] inline void ComputeFloating(Out* out, Span span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const std::array values = {formula(ColumnPair{i}), formula(ColumnPair{i + 2}), formula(ColumnPair{i + 4}),
                                formula(ColumnPair{i + 6})};
@@ -108,7 +111,7 @@ template <class Out, class Formula>
 
 // The same for a formula that gives integers, which must fit Out: i16 or u8.
 template <class Out, class Formula>
-[[gnu::flatten]] void ComputeFixed(Out* out, Span span, Formula formula) {
+[[gnu::always_inline, gnu::flatten]] inline void ComputeFixed(Out* out, Span span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const I16x8 low = formula(ColumnOctet{i}), high = formula(ColumnOctet{i + 8});
     if constexpr (std::is_same_v<Out, u8>) {
