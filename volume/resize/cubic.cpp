@@ -56,6 +56,11 @@ V SumMerged(const Four<V>& s, const Four<f64>& w, i32 index, i32 srcSize) {
   return s[0] * w[0] + s[1] * (w[1] + w[2] + w[3]);
 }
 
+template <class Sum>
+auto Rounded(Sum sum) {
+  return [sum](const auto& s, const auto& w) { return RoundToFloat(sum(s, w)); };
+}
+
 template <class Cursor, class Sample>
 auto ReadFour(Cursor at, const Four<Sample*>& rows) {
   return std::array{at(rows[0]), at(rows[1]), at(rows[2]), at(rows[3])};
@@ -77,12 +82,12 @@ class CubicResizer {
         x_(job.mapping.x, buffer, weigh),
         y_(job.mapping.y, buffer, weigh),
         rows_([&] { return buffer.Take<f64>(x_.count, x_.inner.begin); }),
-        planes_([&] { return TakePlane<f32>(buffer, x_.count, y_.count, 0); }) {}
+        planes_([&] { return TakePlane<f64>(buffer, x_.count, y_.count, 0); }) {}
 
   void WritePlane(i32 k) {
     const AxisMapping& z = job_.mapping.z;
     const Location location = z.Locate(k, kCubicTaps);
-    const auto taps = planes_.Fetch(TapsAround<kCubicTaps>(location.index, z.srcSize), [&](i32 tap, Plane<f32> plane) {
+    const auto taps = planes_.Fetch(TapsAround<kCubicTaps>(location.index, z.srcSize), [&](i32 tap, Plane<f64> plane) {
       ResizeCubicPlaneInner(job_.src.PlaneAt(tap), plane);
       ResizeCubicPlaneBorder(job_.src.PlaneAt(tap), plane);
     });
@@ -116,10 +121,10 @@ class CubicResizer {
   }
 
   // The inner rows, with their left and right columns.
-  void ResizeCubicPlaneInner(Plane<const T> src, Plane<f32> out) {
+  void ResizeCubicPlaneInner(Plane<const T> src, Plane<f64> out) {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
-      CubicRow(from, row, [](const auto& s, const auto& w) { return RoundToFloat(kInOrder(s, w)); });
+      CubicRow(from, row, Rounded(kInOrder));
       ForEachBorderColumn(
           [&](i32 i) { row[i] = SumMerged(BorderTaps(from, i), WeightsAt(x_, i), x_.index[i], x_.srcSize); });
     };
@@ -127,20 +132,20 @@ class CubicResizer {
     for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
       const Four<f64*> rows = rows_.Fetch(y_.Taps(j), fill);
       const Four<f64> w = WeightsAt(y_, j);
-      CombineRows4(out.Row(j), x_.inner, rows, w, kInOrder);
-      for (const Span columns : x_.Borders()) CombineRows4(out.Row(j), columns, rows, w, kCentreFirst);
+      CombineRows4(out.Row(j), x_.inner, rows, w, Rounded(kInOrder));
+      for (const Span columns : x_.Borders()) CombineRows4(out.Row(j), columns, rows, w, Rounded(kCentreFirst));
     }
   }
 
   // The top and bottom rows. Only the top ones merge their weights.
-  void ResizeCubicPlaneBorder(Plane<const T> src, Plane<f32> out) {
+  void ResizeCubicPlaneBorder(Plane<const T> src, Plane<f64> out) {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
       CubicRow(from, row, kCentreFirst);
       ForEachBorderColumn([&](i32 i) { row[i] = kCentreFirst(BorderTaps(from, i), WeightsAt(x_, i)); });
     };
     const auto combine = [&](i32 j, auto sum) {
-      CombineRows4(out.Row(j), x_.All(), rows_.Fetch(y_.Taps(j), fill), WeightsAt(y_, j), sum);
+      CombineRows4(out.Row(j), x_.All(), rows_.Fetch(y_.Taps(j), fill), WeightsAt(y_, j), Rounded(sum));
     };
     rows_.Clear();
     for (i32 j = 0; j < y_.inner.begin; ++j) {
@@ -151,9 +156,9 @@ class CubicResizer {
     for (i32 j = y_.inner.end; j < y_.count; ++j) combine(j, kInOrder);
   }
 
-  void ResizeCubicZ(const Four<Plane<f32>>& planes, Four<f64> w, Plane<T> dst) const {
+  void ResizeCubicZ(const Four<Plane<f64>>& planes, Four<f64> w, Plane<T> dst) const {
     for (i32 j = 0; j < y_.count; ++j) {
-      const Four<f32*> rows = {planes[0].Row(j), planes[1].Row(j), planes[2].Row(j), planes[3].Row(j)};
+      const Four<f64*> rows = {planes[0].Row(j), planes[1].Row(j), planes[2].Row(j), planes[3].Row(j)};
       CombineRows4(dst.Row(j), x_.All(), rows, w, kInOrder);
     }
   }
@@ -162,15 +167,33 @@ class CubicResizer {
   const WeighFn weigh_;
   const Table x_, y_;
   SliceCache<f64*, kCubicTaps> rows_;
-  SliceCache<Plane<f32>, kCubicTaps> planes_;
+  SliceCache<Plane<f64>, kCubicTaps> planes_;
 };
+
+// Cached planes hold doubles, which spares the z pass nearly half its work. The work buffer has room for half the
+// region's rows in that form, and they should stay in the processor's cache. But each band repeats the x pass of three
+// rows, so bands must not be thin.
+i32 BandRows(i32 width, i32 height) {
+  constexpr i32 kCachedBytes = 640 * 1024, kFewestRows = 32;
+  const auto divideUp = [](i32 a, i32 b) { return (a - 1) / b + 1; };
+  const i32 mostRows = std::max(kFewestRows, kCachedBytes / i32{kCubicTaps * sizeof(f64)} / width);
+  return divideUp(height, std::max(2, divideUp(height, mostRows)));
+}
 
 }  // namespace
 
+// The region is resized in bands of rows, each a job of its own.
 template <class T>
 void ResizeCubic(const ResizeJob<T>& job, i32 interpolation, WorkBuffer buffer) {
-  CubicResizer<T> resizer(job, CubicWeightsOf(interpolation), buffer);
-  for (i32 k = 0; k < job.mapping.z.count; ++k) resizer.WritePlane(k);
+  const auto& [x, y, z] = job.mapping;
+  const i32 bandRows = BandRows(x.count, y.count);
+  ResizeJob<T> band = job;
+  for (i32 done = 0; done < y.count; done += band.mapping.y.count) {
+    band.mapping.y.dstOrigin = y.dstOrigin + done;
+    band.mapping.y.count = std::min(bandRows, y.count - done);
+    CubicResizer<T> resizer(band, CubicWeightsOf(interpolation), buffer);
+    for (i32 k = 0; k < z.count; ++k) resizer.WritePlane(k);
+  }
 }
 
 template void ResizeCubic(const ResizeJob<u8>&, i32, WorkBuffer);
