@@ -96,7 +96,7 @@ void ForEachBlock(Span span, Block block, Single single) {
 
 // out[i] = formula(at) for the columns of `span`. The formula gives doubles, which are stored as elements of type Out.
 template <class Out, class Formula>
-[[gnu::always_inline, gnu::flatten]] inline void ComputeFloating(Out* out, Span span, Formula formula) {
+void ComputeFloating(Out* out, Span span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const std::array values = {formula(ColumnPair{i}), formula(ColumnPair{i + 2}), formula(ColumnPair{i + 4}),
                                formula(ColumnPair{i + 6})};
@@ -111,7 +111,7 @@ template <class Out, class Formula>
 
 // The same for a formula that gives integers, which must fit Out: i16 or u8.
 template <class Out, class Formula>
-[[gnu::always_inline, gnu::flatten]] inline void ComputeFixed(Out* out, Span span, Formula formula) {
+void ComputeFixed(Out* out, Span span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const I16x8 low = formula(ColumnOctet{i}), high = formula(ColumnOctet{i + 8});
     if constexpr (std::is_same_v<Out, u8>) {

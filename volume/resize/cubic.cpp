@@ -121,7 +121,7 @@ class CubicResizer {
   }
 
   // The inner rows, with their left and right columns.
-  void ResizeCubicPlaneInner(Plane<const T> src, Plane<f64> out) {
+  [[gnu::flatten]] void ResizeCubicPlaneInner(Plane<const T> src, Plane<f64> out) {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
       CubicRow(from, row, Rounded(kInOrder));
@@ -138,7 +138,7 @@ class CubicResizer {
   }
 
   // The top and bottom rows. Only the top ones merge their weights.
-  void ResizeCubicPlaneBorder(Plane<const T> src, Plane<f64> out) {
+  [[gnu::flatten]] void ResizeCubicPlaneBorder(Plane<const T> src, Plane<f64> out) {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
       CubicRow(from, row, kCentreFirst);
@@ -156,7 +156,7 @@ class CubicResizer {
     for (i32 j = y_.inner.end; j < y_.count; ++j) combine(j, kInOrder);
   }
 
-  void ResizeCubicZ(const Four<Plane<f64>>& planes, Four<f64> w, Plane<T> dst) const {
+  [[gnu::flatten]] void ResizeCubicZ(const Four<Plane<f64>>& planes, Four<f64> w, Plane<T> dst) const {
     for (i32 j = 0; j < y_.count; ++j) {
       const Four<f64*> rows = {planes[0].Row(j), planes[1].Row(j), planes[2].Row(j), planes[3].Row(j)};
       CombineRows4(dst.Row(j), x_.All(), rows, w, kInOrder);

@@ -55,7 +55,7 @@ class LinearResizer {
   }
 
   template <class Out, class Form>
-  void ResizeLinearPlaneInner(Plane<const T> src, Plane<Out> out, Form form) {
+  [[gnu::flatten]] void ResizeLinearPlaneInner(Plane<const T> src, Plane<Out> out, Form form) {
     rows_.Clear();
     for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
       const auto [a, b] = rows_.Fetch(y_.Taps(j), [&](i32 tap, RowSample* row) { LinearRow(src.Row(tap), row); });
@@ -65,7 +65,7 @@ class LinearResizer {
 
   // The top and bottom rows blend along x alone, and the left and right columns along y alone.
   template <class Out, class Form>
-  void ResizeLinearPlaneBorder(Plane<const T> src, Plane<Out> out, Form form) const {
+  [[gnu::flatten]] void ResizeLinearPlaneBorder(Plane<const T> src, Plane<Out> out, Form form) const {
     const auto blend = [form](Out* to, const T* a, const T* b, Weight w) {
       using Scalar = typename Blend::Scalar;
       Store(to, ToElement<Out>(form(static_cast<Scalar>(Load<T>(a)), static_cast<Scalar>(Load<T>(b)), w)));
@@ -89,7 +89,7 @@ class LinearResizer {
     }
   }
 
-  void ResizeLinearZ(Plane<PlaneSample> a, Plane<PlaneSample> b, Weight w, Plane<T> dst) const {
+  [[gnu::flatten]] void ResizeLinearZ(Plane<PlaneSample> a, Plane<PlaneSample> b, Weight w, Plane<T> dst) const {
     for (i32 j = 0; j < y_.count; ++j) {
       const auto blend = [&](Span span, auto form) { BlendRows(dst.Row(j), span, a.Row(j), b.Row(j), w, form); };
       if (y_.inner.Contains(j)) {
