@@ -113,6 +113,25 @@ inline I32x4 Truncate(F64x2 low, F64x2 high) {
 #endif
 }
 
+// Four values, each rounded half to even. They must lie within 32 bits.
+inline I32x4 Round(F64x2 low, F64x2 high) {
+#if VESK_SSE2
+  return std::bit_cast<I32x4>(_mm_unpacklo_epi64(_mm_cvtpd_epi32(low), _mm_cvtpd_epi32(high)));
+#else
+  // Adding this leaves no room for fraction bits.
+  constexpr f64 kShifter = 0x1.8p52;
+  return Truncate(low + kShifter - kShifter, high + kShifter - kShifter);
+#endif
+}
+
+inline I32x4 Round(F32x4 v) {
+#if VESK_SSE2
+  return std::bit_cast<I32x4>(_mm_cvtps_epi32(v));
+#else
+  return Round(WidenLow(v), WidenHigh(v));
+#endif
+}
+
 // The lanes of `low` and then of `high`, each saturated to the narrower type.
 inline I16x8 SaturateToI16(I32x4 low, I32x4 high) {
 #if VESK_SSE2

@@ -21,12 +21,20 @@ struct KernelRow {
   i32 width;
 
   i32 operator[](ptrdiff_t i) const { return end[-1 - i]; }
+
+  // Weights i and i + 1, cut to 16 bits, in the lower and upper half of every lane.
+  U32x4 RepeatPair(ptrdiff_t i) const {
+    const auto halves = LoadLow<U16x8, 2 * sizeof(i32)>(end - 2 - i);
+    const auto pair = std::bit_cast<U32x4>(__builtin_shufflevector(halves, halves, 2, 0, 2, 0, 4, 5, 6, 7));
+    return __builtin_shufflevector(pair, pair, 0, 0, 0, 0);
+  }
 };
 
 // Calls visit(voxels, weights) for each source row of the window, in the order that they are added up.
 template <class Visit>
-void ForEachKernelRow(const FilterWindow& window, const i32* weights, VeskVolume extent, Visit visit) {
-  const i32* end = weights + ptrdiff_t{extent.width} * extent.height * extent.depth;
+void ForEachKernelRow(const FilterWindow& window, const FilterKernel& kernel, Visit visit) {
+  const VeskVolume extent = kernel.extent;
+  const i32* end = kernel.weights + ptrdiff_t{extent.width} * extent.height * extent.depth;
   for (i32 k = 0; k < extent.depth; ++k) {
     for (ptrdiff_t j = 0; j < extent.height; ++j, end -= extent.width) {
       visit(window.planes[k] + (window.offset + j * window.step), KernelRow{end, extent.width});
@@ -45,78 +53,102 @@ void ForEachRow(const FilterJob& job, FilterRow filterRow) {
   }
 }
 
-// ---- Any weights, one voxel at a time
+// ---- Any weights
+
+constexpr ptrdiff_t kOctet = 8;
 
 u32 WrappedProduct(const i16* voxel, i32 weight) { return static_cast<u32>(Load<i16>(voxel)) * weight; }
 
+// Writes `count` voxels; finish(sums) gives those of eight sums.
+template <class Sum, class Finish>
+void FinishRow(const Sum* sums, ptrdiff_t count, i16* dst, Finish finish) {
+  for (ptrdiff_t x = 0; x < count; x += kOctet) {
+    const ptrdiff_t present = std::min(count - x, kOctet);
+    std::array<Sum, kOctet> octet = {};
+    std::copy_n(sums + x, present, octet.begin());
+    const I16x8 voxels = finish(octet);
+    std::memcpy(dst + x, &voxels, present * sizeof(i16));
+  }
+}
+
+// It has no work buffer, so it sums a strip of columns at a time.
 void ConvolveGeneral(const FilterJob& job) {
-  const DivideAndRound finish = {static_cast<f64>(job.kernel.divisor)};
+  constexpr ptrdiff_t kStrip = 128;
+  const auto finish = [divide = DivideAndRound(job.kernel.divisor)](const std::array<i64, kOctet>& sums) {
+    const auto pair = [&](size_t i) { return F64x2{static_cast<f64>(sums[i]), static_cast<f64>(sums[i + 1])}; };
+    return divide({pair(0), pair(2), pair(4), pair(6)});
+  };
   ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
-    for (ptrdiff_t x = 0; x < job.dstVolume.width; ++x) {
-      i64 sum = 0;
-      ForEachKernelRow(window, job.kernel.weights, job.kernel.extent, [&](const i16* src, KernelRow weights) {
-        for (i32 i = 0; i < weights.width; ++i) sum += static_cast<i32>(WrappedProduct(src + x + i, weights[i]));
+    for (ptrdiff_t done = 0, count = 0; done < job.dstVolume.width; done += count) {
+      count = std::min(job.dstVolume.width - done, kStrip);
+      std::array<i64, kStrip> sums = {};
+      ForEachKernelRow(window, job.kernel, [&](const i16* src, KernelRow weights) {
+        for (i32 i = 0; i < weights.width; ++i) {
+          for (ptrdiff_t x = 0; x < count; ++x) sums[x] += static_cast<i32>(WrappedProduct(src + done + x + i, weights[i]));
+        }
       });
-      Store(dst + x, static_cast<i16>(finish(static_cast<f64>(sum))));
+      FinishRow(sums.data(), count, dst + done, finish);
     }
   });
 }
 
 template <i32 kSize>
 void ConvolveFast(const FilterJob& job) {
-  const ScaleAndRound finish(job.kernel.divisor);
+  const auto finish = [scale = ScaleAndRound(job.kernel.divisor)](const std::array<f32, kOctet>& totals) {
+    return scale(Load<F32x4>(&totals[0]), Load<F32x4>(&totals[4]));
+  };
   const ptrdiff_t width = job.dstVolume.width;
   f32* const totals = reinterpret_cast<f32*>(AlignUp(job.buffer, kFilterBufferAlignment));
   ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
     std::fill_n(totals, width, 0.0F);
-    ForEachKernelRow(window, job.kernel.weights, {kSize, kSize, kSize}, [&](const i16* src, KernelRow weights) {
+    ForEachKernelRow(window, job.kernel, [&](const i16* src, KernelRow weights) {
       for (ptrdiff_t x = 0; x < width; ++x) {
         u32 sum = 0;
         for (i32 i = 0; i < kSize; ++i) sum += WrappedProduct(src + x + i, weights[i]);
         totals[x] = static_cast<f32>(f64{totals[x]} + static_cast<i32>(sum));
       }
     });
-    for (ptrdiff_t x = 0; x < width; ++x) Store(dst + x, static_cast<i16>(finish(f64{totals[x]})));
+    FinishRow(totals, width, dst, finish);
   });
 }
 
 // ---- 16-bit weights, a block of columns at a time
 
-constexpr i32 kBlockWidth = 16;
+constexpr size_t kOctets = 2;
+constexpr i32 kBlockWidth = kOctets * kOctet;
 
-// A value for each column of a block: the even ones of its first eight, their odd ones, and the same for the others.
+// A value for each column of a block. Each octet takes two vectors: one for its even columns, one for its odd ones.
 template <class V>
-using Block = std::array<V, 4>;
-using BlockVoxels = std::array<I16x8, 2>;
-
-I16x8 RepeatPair(i32 first, i32 second) {
-  return std::bit_cast<I16x8>(U32x4{} + (static_cast<u16>(first) | static_cast<u32>(second) << 16));
-}
+using Block = std::array<V, 2 * kOctets>;
+using BlockVoxels = std::array<I16x8, kOctets>;
 
 // Adds a kernel row's products to the sums, two taps at a time. It reads no voxel that the row does not meet.
 void AddProducts(Block<U32x4>& sums, const i16* src, KernelRow weights) {
-  const auto add = [&](const i16* even, I16x8 evenWeights, const i16* odd, I16x8 oddWeights) {
-    for (size_t half = 0; half < 2; ++half) {
-      sums[2 * half] += MultiplyAddPairs(Load<I16x8>(even + 8 * half), evenWeights);
-      sums[2 * half + 1] += MultiplyAddPairs(Load<I16x8>(odd + 8 * half), oddWeights);
+  const auto add = [&](const i16* even, U32x4 evenWeights, const i16* odd, U32x4 oddWeights) {
+    for (size_t n = 0; n < kOctets; ++n) {
+      sums[2 * n] += MultiplyAddPairs(Load<I16x8>(even + kOctet * n), std::bit_cast<I16x8>(evenWeights));
+      sums[2 * n + 1] += MultiplyAddPairs(Load<I16x8>(odd + kOctet * n), std::bit_cast<I16x8>(oddWeights));
     }
   };
   ptrdiff_t i = 0;
   for (; i + 1 < weights.width; i += 2) {
-    const I16x8 pair = RepeatPair(weights[i], weights[i + 1]);
+    const U32x4 pair = weights.RepeatPair(i);
     add(src + i, pair, src + i + 1, pair);
   }
-  if (i < weights.width) add(src + i, RepeatPair(weights[i], 0), src + i, RepeatPair(0, weights[i]));
+  if (i < weights.width) {
+    const U32x4 last = U32x4{} + static_cast<u32>(weights[i]);
+    add(src + i, last & 0xFFFF, src + i, last << 16);
+  }
 }
 
 template <class V, class Finish>
-BlockVoxels FinishBlock(const Block<V>& sums, Finish finish) {
-  const auto four = [&](V v) { return Truncate(finish(WidenLow(v)), finish(WidenHigh(v))); };
-  const auto eight = [&](V even, V odd) {
-    const I32x4 a = four(even), b = four(odd);
-    return SaturateToI16(__builtin_shufflevector(a, b, 0, 4, 1, 5), __builtin_shufflevector(a, b, 2, 6, 3, 7));
-  };
-  return {eight(sums[0], sums[1]), eight(sums[2], sums[3])};
+BlockVoxels FinishBlock(const Block<V>& sums, const Finish& finish) {
+  BlockVoxels voxels;
+  for (size_t n = 0; n < kOctets; ++n) {
+    const V even = sums[2 * n], odd = sums[2 * n + 1];
+    voxels[n] = finish(InterleaveLow(even, odd), InterleaveHigh(even, odd));
+  }
+  return voxels;
 }
 
 // filterBlock(window) gives a block's voxels. The last block of a row may overlap the one before. It is read first and
@@ -134,11 +166,9 @@ template <class FilterBlock>
 
 // The whole sum must fit 32 bits.
 void ConvolveGeneralBlocks(const FilterJob& job) {
-  const DivideAndRound finish = {static_cast<f64>(job.kernel.divisor)};
-  ForEachBlock(job, [finish, kernel = job.kernel](const FilterWindow& window) {
+  ForEachBlock(job, [finish = DivideAndRound(job.kernel.divisor), kernel = job.kernel](const FilterWindow& window) {
     Block<U32x4> sums = {};
-    ForEachKernelRow(window, kernel.weights, kernel.extent,
-                     [&](const i16* src, KernelRow weights) { AddProducts(sums, src, weights); });
+    ForEachKernelRow(window, kernel, [&](const i16* src, KernelRow weights) { AddProducts(sums, src, weights); });
     return FinishBlock(std::bit_cast<Block<I32x4>>(sums), finish);
   });
 }
@@ -148,9 +178,9 @@ template <i32 kSize, bool kRowsFitFloat>
 void ConvolveFastBlocks(const FilterJob& job) {
   ForEachBlock(job, [finish = ScaleAndRound(job.kernel.divisor), kernel = job.kernel](const FilterWindow& window) {
     Block<F32x4> totals = {};
-    ForEachKernelRow(window, kernel.weights, {kSize, kSize, kSize}, [&](const i16* src, KernelRow weights) {
+    ForEachKernelRow(window, kernel, [&](const i16* src, KernelRow weights) {
       Block<U32x4> sums = {};
-      AddProducts(sums, src, weights);
+      AddProducts(sums, src, {weights.end, kSize});
       for (size_t v = 0; v < totals.size(); ++v) {
         const I32x4 sum = std::bit_cast<I32x4>(sums[v]);
         if constexpr (kRowsFitFloat) {
@@ -189,7 +219,7 @@ KernelRange RangeOf(const FilterJob& job) {
   constexpr i64 kFloatIntegers = i64{1} << std::numeric_limits<f32>::digits;
   KernelRange range;
   SumRange whole;
-  ForEachKernelRow(job.src, job.kernel.weights, job.kernel.extent, [&](const i16*, KernelRow weights) {
+  ForEachKernelRow(job.src, job.kernel, [&](const i16*, KernelRow weights) {
     SumRange row;
     for (i32 i = 0; i < weights.width; ++i) {
       const auto weight = static_cast<i16>(weights[i]);
