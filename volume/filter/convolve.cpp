@@ -15,30 +15,12 @@
 namespace vesk {
 namespace {
 
-// A row of the kernel, reflected: weight 0 meets the leftmost voxel.
-struct KernelRow {
-  const i32* end;
-  i32 width;
-
-  i32 operator[](ptrdiff_t i) const { return end[-1 - i]; }
-
-  // Weights i and i + 1, cut to 16 bits, in the lower and upper half of every lane.
-  U32x4 RepeatPair(ptrdiff_t i) const {
-    const auto halves = LoadLow<U16x8, 2 * sizeof(i32)>(end - 2 - i);
-    const auto pair = std::bit_cast<U32x4>(__builtin_shufflevector(halves, halves, 2, 0, 2, 0, 4, 5, 6, 7));
-    return __builtin_shufflevector(pair, pair, 0, 0, 0, 0);
-  }
-};
-
-// Calls visit(voxels, weights) for each source row of the window, in the order that they are added up.
+// Calls visit(voxels, n) for each row of the window, in the order that they are added up. It meets kernel row n.
 template <class Visit>
-void ForEachKernelRow(const FilterWindow& window, const FilterKernel& kernel, Visit visit) {
-  const VeskVolume extent = kernel.extent;
-  const i32* end = kernel.weights + ptrdiff_t{extent.width} * extent.height * extent.depth;
+void ForEachSourceRow(const FilterWindow& window, VeskVolume extent, Visit visit) {
+  ptrdiff_t n = 0;
   for (i32 k = 0; k < extent.depth; ++k) {
-    for (ptrdiff_t j = 0; j < extent.height; ++j, end -= extent.width) {
-      visit(window.planes[k] + (window.offset + j * window.step), KernelRow{end, extent.width});
-    }
+    for (ptrdiff_t j = 0; j < extent.height; ++j) visit(window.planes[k] + (window.offset + j * window.step), n++);
   }
 }
 
@@ -82,9 +64,11 @@ void ConvolveGeneral(const FilterJob& job) {
     for (ptrdiff_t done = 0, count = 0; done < job.dstVolume.width; done += count) {
       count = std::min(job.dstVolume.width - done, kStrip);
       std::array<i64, kStrip> sums = {};
-      ForEachKernelRow(window, job.kernel, [&](const i16* src, KernelRow weights) {
-        for (i32 i = 0; i < weights.width; ++i) {
-          for (ptrdiff_t x = 0; x < count; ++x) sums[x] += static_cast<i32>(WrappedProduct(src + done + x + i, weights[i]));
+      ForEachSourceRow(window, job.kernel.extent, [&](const i16* src, ptrdiff_t n) {
+        const KernelRow weights = job.kernel.Row(n);
+        for (i32 i = 0; i < weights.Width(); ++i) {
+          for (ptrdiff_t x = 0; x < count; ++x)
+            sums[x] += static_cast<i32>(WrappedProduct(src + done + x + i, weights[i]));
         }
       });
       FinishRow(sums.data(), count, dst + done, finish);
@@ -101,7 +85,8 @@ void ConvolveFast(const FilterJob& job) {
   f32* const totals = reinterpret_cast<f32*>(AlignUp(job.buffer, kFilterBufferAlignment));
   ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
     std::fill_n(totals, width, 0.0F);
-    ForEachKernelRow(window, job.kernel, [&](const i16* src, KernelRow weights) {
+    ForEachSourceRow(window, job.kernel.extent, [&](const i16* src, ptrdiff_t n) {
+      const KernelRow weights = job.kernel.Row(n);
       for (ptrdiff_t x = 0; x < width; ++x) {
         u32 sum = 0;
         for (i32 i = 0; i < kSize; ++i) sum += WrappedProduct(src + x + i, weights[i]);
@@ -123,22 +108,17 @@ using Block = std::array<V, 2 * kOctets>;
 using BlockVoxels = std::array<I16x8, kOctets>;
 
 // Adds a kernel row's products to the sums, two taps at a time. It reads no voxel that the row does not meet.
-void AddProducts(Block<U32x4>& sums, const i16* src, KernelRow weights) {
-  const auto add = [&](const i16* even, U32x4 evenWeights, const i16* odd, U32x4 oddWeights) {
+template <class Row>
+void AddProducts(Block<U32x4>& sums, const i16* src, const Row& weights) {
+  const auto add = [&](const i16* even, I16x8 evenWeights, const i16* odd, I16x8 oddWeights) {
     for (size_t n = 0; n < kOctets; ++n) {
-      sums[2 * n] += MultiplyAddPairs(Load<I16x8>(even + kOctet * n), std::bit_cast<I16x8>(evenWeights));
-      sums[2 * n + 1] += MultiplyAddPairs(Load<I16x8>(odd + kOctet * n), std::bit_cast<I16x8>(oddWeights));
+      sums[2 * n] += MultiplyAddPairs(Load<I16x8>(even + kOctet * n), evenWeights);
+      sums[2 * n + 1] += MultiplyAddPairs(Load<I16x8>(odd + kOctet * n), oddWeights);
     }
   };
   ptrdiff_t i = 0;
-  for (; i + 1 < weights.width; i += 2) {
-    const U32x4 pair = weights.RepeatPair(i);
-    add(src + i, pair, src + i + 1, pair);
-  }
-  if (i < weights.width) {
-    const U32x4 last = U32x4{} + static_cast<u32>(weights[i]);
-    add(src + i, last & 0xFFFF, src + i, last << 16);
-  }
+  for (; i + 1 < weights.Width(); i += 2) add(src + i, weights.Pair(i), src + i + 1, weights.Pair(i));
+  if (i < weights.Width()) add(src + i, weights.LastInEven(), src + i, weights.LastInOdd());
 }
 
 template <class V, class Finish>
@@ -168,7 +148,8 @@ template <class FilterBlock>
 void ConvolveGeneralBlocks(const FilterJob& job) {
   ForEachBlock(job, [finish = DivideAndRound(job.kernel.divisor), kernel = job.kernel](const FilterWindow& window) {
     Block<U32x4> sums = {};
-    ForEachKernelRow(window, kernel, [&](const i16* src, KernelRow weights) { AddProducts(sums, src, weights); });
+    ForEachSourceRow(window, kernel.extent,
+                     [&](const i16* src, ptrdiff_t n) { AddProducts(sums, src, kernel.Row(n)); });
     return FinishBlock(std::bit_cast<Block<I32x4>>(sums), finish);
   });
 }
@@ -176,22 +157,26 @@ void ConvolveGeneralBlocks(const FilterJob& job) {
 // Where a float holds every row's sum exactly, a float addition rounds just as one in double does once narrowed.
 template <i32 kSize, bool kRowsFitFloat>
 void ConvolveFastBlocks(const FilterJob& job) {
-  ForEachBlock(job, [finish = ScaleAndRound(job.kernel.divisor), kernel = job.kernel](const FilterWindow& window) {
-    Block<F32x4> totals = {};
-    ForEachKernelRow(window, kernel, [&](const i16* src, KernelRow weights) {
-      Block<U32x4> sums = {};
-      AddProducts(sums, src, {weights.end, kSize});
-      for (size_t v = 0; v < totals.size(); ++v) {
-        const I32x4 sum = std::bit_cast<I32x4>(sums[v]);
-        if constexpr (kRowsFitFloat) {
-          totals[v] += __builtin_convertvector(sum, F32x4);
-        } else {
-          totals[v] = Narrow(WidenLow(totals[v]) + WidenLow(sum), WidenHigh(totals[v]) + WidenHigh(sum));
-        }
-      }
-    });
-    return FinishBlock(totals, finish);
-  });
+  std::array<PreparedRow<kSize>, size_t{kSize} * kSize> rows;
+  for (ptrdiff_t n = 0; n < job.kernel.RowCount(); ++n) rows[n] = PreparedRow<kSize>(job.kernel.Row(n));
+  ForEachBlock(
+      job, [&rows, finish = ScaleAndRound(job.kernel.divisor), extent = job.kernel.extent](const FilterWindow& window) {
+        Block<F32x4> totals = {};
+        // Given the extent as a constant, the compiler would unroll these rows and run out of registers.
+        ForEachSourceRow(window, extent, [&](const i16* src, ptrdiff_t n) {
+          Block<U32x4> sums = {};
+          AddProducts(sums, src, rows[n]);
+          for (size_t v = 0; v < totals.size(); ++v) {
+            const I32x4 sum = std::bit_cast<I32x4>(sums[v]);
+            if constexpr (kRowsFitFloat) {
+              totals[v] += __builtin_convertvector(sum, F32x4);
+            } else {
+              totals[v] = Narrow(WidenLow(totals[v]) + WidenLow(sum), WidenHigh(totals[v]) + WidenHigh(sum));
+            }
+          }
+        });
+        return FinishBlock(totals, finish);
+      });
 }
 
 // ---- What the weights allow
@@ -215,20 +200,21 @@ struct SumRange {
   bool Within(i64 low, i64 high) const { return lowest >= low && highest <= high; }
 };
 
-KernelRange RangeOf(const FilterJob& job) {
+KernelRange RangeOf(const FilterKernel& kernel) {
   constexpr i64 kFloatIntegers = i64{1} << std::numeric_limits<f32>::digits;
   KernelRange range;
   SumRange whole;
-  ForEachKernelRow(job.src, job.kernel, [&](const i16*, KernelRow weights) {
+  for (ptrdiff_t n = 0; n < kernel.RowCount(); ++n) {
+    const KernelRow weights = kernel.Row(n);
     SumRange row;
-    for (i32 i = 0; i < weights.width; ++i) {
+    for (i32 i = 0; i < weights.Width(); ++i) {
       const auto weight = static_cast<i16>(weights[i]);
       range.weightsFit16Bits &= weight == weights[i];
       row.Add(weight);
       whole.Add(weight);
     }
     range.rowsFitFloat &= row.Within(-kFloatIntegers, kFloatIntegers);
-  });
+  }
   range.sumFits32Bits = whole.Within(kInt32Min, kInt32Max);
   return range;
 }
@@ -242,7 +228,7 @@ void ChooseFast(const FilterJob& job, bool inBlocks, bool rowsFitFloat) {
 }  // namespace
 
 void Convolve(const FilterJob& job) {
-  const KernelRange range = RangeOf(job);
+  const KernelRange range = RangeOf(job.kernel);
   const bool inBlocks = range.weightsFit16Bits && job.dstVolume.width >= kBlockWidth;
   if (!job.kernel.TakesFastPath()) {
     inBlocks&& range.sumFits32Bits ? ConvolveGeneralBlocks(job) : ConvolveGeneral(job);

@@ -3,6 +3,7 @@
 
 #include "platform/types.h"
 #include "vesk/vesk.h"
+#include "volume/filter/kernel.h"
 
 namespace vesk {
 
@@ -11,17 +12,6 @@ struct FilterWindow {
   const i16* const* planes;  // From the first plane under the kernel.
   ptrdiff_t offset;          // In elements, from a plane's pointer to its first voxel under the kernel.
   ptrdiff_t step;            // In elements.
-};
-
-struct FilterKernel {
-  const i32* weights;
-  VeskVolume extent;
-  i32 divisor;
-
-  // These kernels add their rows up in floats; the others sum exactly.
-  bool TakesFastPath() const {
-    return (extent.width == 3 || extent.width == 5) && extent.height == extent.width && extent.depth == extent.width;
-  }
 };
 
 struct FilterJob {

@@ -53,7 +53,8 @@ struct ColumnPair {
 
   template <size_t kTaps, class T>
   std::array<F64x2, kTaps> Taps(const T* row, const i32* index) const {
-    using V = std::conditional_t<std::is_same_v<T, u8>, U8x16, std::conditional_t<std::is_same_v<T, u16>, U16x8, F32x4>>;
+    using V =
+        std::conditional_t<std::is_same_v<T, u8>, U8x16, std::conditional_t<std::is_same_v<T, u16>, U16x8, F32x4>>;
     const auto load = [&](ptrdiff_t column) {
       return LoadLow<V, kTaps * sizeof(T)>(row + (ptrdiff_t{index[column]} - kTapsBelow<kTaps>));
     };
