@@ -14,7 +14,9 @@ struct Tile {
   ptrdiff_t ray[kPacketLanes];
   LaneSet lanes = 0;
 
-  F64x2 Gather(const f32* values, int pair) const { return F64x2{values[ray[2 * pair]], values[ray[2 * pair + 1]]}; }
+  F64x2 Gather(const f32* values, ptrdiff_t pair) const {
+    return F64x2{values[ray[2 * pair]], values[ray[2 * pair + 1]]};
+  }
 };
 
 // Tiles are square. A block too thin for that is cut into runs of consecutive rays.

@@ -52,7 +52,7 @@ struct Walker {
   bool Resume(const KDTreeNode* root, bool emptyLeaf) {
     ray.tmin = LeafEnd(ray, emptyLeaf);
     const bool goesOn = Both(waiting > 0, !(ray.tmin >= ray.bound));
-    waiting -= goesOn;
+    waiting -= waiting > 0;
     node = root + stack[waiting].nodeIndex;
     ray.tmax = stack[waiting].tmax;
     return goesOn;
@@ -128,7 +128,7 @@ class Tracer {
     walker.octant = ray.RunsDown(kX) << kX | ray.RunsDown(kY) << kY | ray.RunsDown(kZ) << kZ;
     walker.node = scene_.root;
     walker.waiting = 0;
-    walker.stack[0] = {};
+    walker.stack[0] = {};  // Resume reads it even if nothing waits.
     return true;
   }
 

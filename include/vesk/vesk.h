@@ -123,7 +123,8 @@ VESK_API const VeskLibVersion* veskGetLibVersion(void);
  * - A mesh is three floats for each vertex, and four integers for each triangle: the indices of its corners V0, V1 and
  *   V2, and a word that is never read. Only the SAH build checks the indices.
  * - Per-ray vectors are planar: three pointers, to the x, y and z of all rays. Each plane, like every other per-ray
- *   array, has one element for each ray. An output may be the very array of an input, but not overlap it otherwise.
+ *   array, has one element for each ray. Except in the intersection functions, an output may be the very array
+ *   of an input.
  * - A mask has one integer for each ray. A negative one marks the ray as masked, any other as active.
  * - A ray's points are origin + t * direction. Directions need not have unit length, and a distance is a value of t.
  * - Arithmetic is in double precision, and a result is rounded to float when it is stored.

@@ -1,7 +1,6 @@
 #include "raytrace/kdtree/clip.h"
 
 #include <cmath>
-#include <functional>
 
 namespace vesk {
 namespace {
@@ -76,8 +75,7 @@ class BoxClipper {
   }
 
   bool Owns(VertexRef vertex) const {
-    const std::less<const void*> before;
-    return !before(vertex, points_) && before(vertex, points_ + pointCount_);
+    return std::any_of(points_, points_ + pointCount_, [=](const Vec3<f32>& point) { return point.c == vertex; });
   }
 
  private:
@@ -103,9 +101,8 @@ class BoxClipper {
   int pointCount_ = 0;
 };
 
-// Where a polygon's outline meets a split between two vertices: `end` if that lies on it. Null if the stack is full.
-VertexRef Crossing(VertexRef start, VertexRef end, int axis, f32 split, KDTreeBuildState& state) {
-  if (end[axis] == split) return end;
+// Where an edge meets a split. Null if the vertex stack is full.
+VertexRef NewVertex(VertexRef start, VertexRef end, int axis, f32 split, KDTreeBuildState& state) {
   Vec3<f32>* point = state.vertices.Take(1);
   return point == nullptr ? nullptr : PointOnPlane(start, end, axis, split, point);
 }
@@ -145,29 +142,29 @@ VeskStatus KDTreeClipToBounds(const Mesh& mesh, i32 triangleCount, const Box& bo
 
 VeskStatus KDTreeClipPolygon(const KDTreeBuildTriangle& record, KDTreeBuildTriangle& lower, KDTreeBuildTriangle& upper,
                              f32 split, int axis, KDTreeBuildState& state) {
-  // The outline, once round from its lowest vertex and back to it. Neither walk below can pass the vertex it heads for.
+  // Once round the outline from its lowest vertex. The first walk ends before the highest, the second before the
+  // lowest.
   const int count = record.vertexCount;
   const int lowest = FirstVertexAt(record, axis, record.extent.lo[axis]);
   const int highest = (FirstVertexAt(record, axis, record.extent.hi[axis]) - lowest + count) % count;
-  VertexRef outline[kMaxPolygonVertices + 1];
-  for (int i = 0; i <= count; ++i) outline[i] = record.vertices[(lowest + i) % count];
+  const auto outline = [&](int i) { return record.vertices[lowest + i < count ? lowest + i : lowest + i - count]; };
 
   Polygon below, above;
   int i = 0;
-  while (outline[i][axis] < split) below.Append(outline[i++]);
-  const VertexRef rising = Crossing(outline[i - 1], outline[i], axis, split, state);
-  if (rising == outline[i]) ++i;
-  below.Append(rising);
-  above.Append(rising);
+  // Joins both halves where the outline meets the split, just before vertex i or in it.
+  const auto cross = [&] {
+    const VertexRef start = outline(i - 1), end = outline(i);
+    const VertexRef point = end[axis] == split ? outline(i++) : NewVertex(start, end, axis, split, state);
+    below.Append(point);
+    above.Append(point);
+  };
+  while (outline(i)[axis] < split) below.Append(outline(i++));
+  cross();
+  while (i <= highest || outline(i)[axis] > split) above.Append(outline(i++));
+  cross();
+  while (i < count) below.Append(outline(i++));
 
-  while (i <= highest || outline[i][axis] > split) above.Append(outline[i++]);
-  const VertexRef falling = Crossing(outline[i - 1], outline[i], axis, split, state);
-  if (falling == outline[i]) ++i;
-  below.Append(falling);
-  above.Append(falling);
-  while (i < count) below.Append(outline[i++]);
-
-  if (AnyNull(rising, falling)) return state.budget.Status();
+  if (state.budget.Status() != StatusOk) return state.budget.Status();
   const i32 triangle = record.triangle;
   const VeskStatus status = MakeRecord(triangle, below, lower, state);
   return status == StatusOk ? MakeRecord(triangle, above, upper, state) : status;

@@ -1,6 +1,8 @@
 // Builds a tree over a hostile mesh, traces hostile rays through it and shades what they hit.
 #include <algorithm>
+#include <utility>
 
+#include "platform/zokcore.h"
 #include "tests/fuzz/input.h"
 #include "tests/raytrace/scene.h"
 
@@ -8,6 +10,31 @@ namespace vesk::fuzz {
 namespace {
 
 using namespace test;
+
+// Every SAH build takes the same few blocks of 16 MiB and more. Under the address sanitizer, getting them afresh would
+// take a hundred times as long as the rest of a run, so this program's core library keeps them.
+struct LargeBlock {
+  void* address;
+  i32 bytes;
+  bool inUse;
+};
+constexpr i32 kLargeBytes = 15 << 20;
+std::vector<LargeBlock> largeBlocks;
+
+extern "C" void* zokMalloc(i32 bytes) {
+  if (bytes < kLargeBytes) return std::malloc(bytes);
+  for (LargeBlock& block : largeBlocks) {
+    if (block.bytes == bytes && !std::exchange(block.inUse, true)) return block.address;
+  }
+  return largeBlocks.emplace_back(LargeBlock{std::malloc(bytes), bytes, true}).address;
+}
+
+extern "C" void zokFree(void* address) {
+  for (LargeBlock& block : largeBlocks) {
+    if (block.address == address) return Require(std::exchange(block.inUse, false), "a block is released once");
+  }
+  std::free(address);
+}
 
 f32 Coordinate(Input& input) { return input.HostileReal<f32>(-2, 2); }
 
@@ -127,5 +154,6 @@ void Run(Input input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const vesk::u8* data, size_t size) {
   vesk::fuzz::Run({data, size});
+  for (const auto& block : vesk::fuzz::largeBlocks) vesk::fuzz::Require(!block.inUse, "every block is released");
   return 0;
 }

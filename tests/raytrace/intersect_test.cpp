@@ -194,6 +194,8 @@ TEST(Intersect, TheDeepestTreeFillsTheStack) {
   EXPECT_EQ(Eye(scene, {}, rays, kFar, 8).dist, std::vector<f32>(64, 0.6F));
   EXPECT_EQ(PerOrigin(scene, Vectors(64), rays).dist, std::vector<f32>(64, 0.6F));
   EXPECT_EQ(Shadow(scene, {}, rays, 0, 8).occluder, std::vector<i32>(64, 0));
+  // These end in the first leaf, with the stack full.
+  EXPECT_EQ(PerOrigin(scene, Vectors(64), Vectors(64, {1e6F, 0, 0}), 1e-7F).triangle, std::vector<i32>(64, -1));
 }
 
 // Coplanar panels overlap, so the distances are compared rather than the triangles.
