@@ -67,13 +67,13 @@ class PacketWalk {
         lanes = (--top)->lanes & alive;
       } while (lanes == 0);
       node = top->node;
-      ForEachPair(lanes, [&](int pair) { packet_.pairs[pair].tmax = top->tmax[pair]; });
+      for (int pair = 0; pair < kPacketPairs; ++pair) packet_.pairs[pair].tmax = top->tmax[pair];
     }
   }
 
  private:
-  // A far child, with the lanes that are to visit it. A lane's tmax means something only while it takes part; its tmin
-  // changes only in its own leaves, and so needs no saving.
+  // A far child, with the lanes that are to visit it. A lane's tmin changes only in its own leaves, and needs no
+  // saving.
   struct Pending {
     F64x2 tmax[kPacketPairs];
     const KDTreeNode* node;
@@ -87,22 +87,19 @@ class PacketWalk {
     const u32 nearSide = octant >> axis & 1;
     const KDTreeNode *nearChild = Children(node) + nearSide, *farChild = Children(node) + (nearSide ^ 1);
 
-    LaneSet farOnly = 0, nearOnly = 0;
-    ForEachPair(lanes, [&](int pair) {
-      const SplitCrossing<F64x2> crossing = CrossSplit(packet_.pairs[pair], axis, split);
-      farOnly |= LanesOf(crossing.farOnly, pair);
-      nearOnly |= LanesOf(crossing.nearOnly, pair);
-    });
-    const LaneSet nearLanes = lanes & ~farOnly, farLanes = lanes & (farOnly | ~nearOnly);
+    const LaneSet farOnly = packet_.Where([=](const RayPair& rays) { return CrossSplit(rays, axis, split).farOnly; });
+    const LaneSet nearLanes = lanes & ~farOnly;
     if (nearLanes == 0) return farChild;
+    const LaneSet nearOnly = packet_.Where([=](const RayPair& rays) { return CrossSplit(rays, axis, split).nearOnly; });
+    const LaneSet farLanes = lanes & (farOnly | ~nearOnly);
     if (farLanes == 0) return nearChild;
 
-    ForEachPair(farLanes, [&](int pair) {
+    for (int pair = 0; pair < kPacketPairs; ++pair) {
       RayPair& rays = packet_.pairs[pair];
       const Mask64x2 both = MaskOfPair(nearLanes & farLanes, pair);
       top->tmax[pair] = Select(both, RoundToFloat(rays.tmax), rays.tmax);
       rays.tmax = Select(both, CrossSplit(rays, axis, split).nearEnd, rays.tmax);
-    });
+    }
     top->node = farChild;
     top++->lanes = farLanes;
     lanes = nearLanes;
@@ -118,13 +115,11 @@ class PacketWalk {
       searching &= ~TestTriangle(static_cast<i32>(triangle), searching);
       if (searching == 0) return lanes;
     }
-    LaneSet ended = 0;
-    ForEachPair(lanes, [&](int pair) {
+    for (int pair = 0; pair < kPacketPairs; ++pair) {
       RayPair& rays = packet_.pairs[pair];
       rays.tmin = Select(MaskOfPair(lanes, pair), LeafEnd(rays, triangles.empty()), rays.tmin);
-      ended |= LanesOf(rays.tmin >= rays.bound, pair);
-    });
-    return ended & lanes;
+    }
+    return lanes & packet_.Where([](const RayPair& rays) { return rays.tmin >= rays.bound; });
   }
 
   // Returns the lanes that a hit has ended.

@@ -198,9 +198,9 @@ VESK_API VeskStatus veskTriangleAccelInit(TriangleAccel* accel, const float* ver
  * Builds a KD-tree, and stores its block in *tree and the block's size in *treeBytes. Release it with veskKDTreeFree.
  * Counts of 0 are valid. On failure nothing is written and nothing stays allocated.
  *
- * The SAH build takes its budget in steps of 16 MiB: a small mesh needs 81 MiB and a million triangles about 400. The
- * budget is charged at fixed record sizes, so that it gives the same status on every platform; the memory reserved can
- * be up to about three times as much. A triangle with a NaN coordinate is listed in one leaf and never hit. An infinite
+ * The SAH build takes its budget in steps of 16 MiB: a small mesh needs 81 MiB and a million triangles about 200. The
+ * budget is charged at fixed record sizes, so that it gives the same status on every platform; the address space
+ * reserved can be about three times as much. A triangle with a NaN coordinate is listed in one leaf and never hit. An infinite
  * or NaN root box, or a NaN quality, gives a tree of one leaf.
  *
  * StatusNullPointer    tree, vertices, triangles or treeBytes
@@ -214,7 +214,7 @@ VESK_API VeskStatus veskTriangleAccelInit(TriangleAccel* accel, const float* ver
  * StatusNoMemory       an allocation failed, or a block would have 2 GiB or more
  * StatusMemAlloc       the budget ran out; or one of two stacks did, whose sizes follow from the counts alone, so that
  *                      only a lower maxDepth or quality helps
- * StatusInternalError  rounding left clipped triangles that contradict their node's box
+ * StatusInternalError  rounding bent a clipped triangle out of shape
  */
 VESK_API VeskStatus veskKDTreeBuildAlloc(KDTreeNode** tree, const float* vertices, const int32_t* triangles,
                                          int32_t vertexCount, int32_t triangleCount, int32_t* treeBytes,

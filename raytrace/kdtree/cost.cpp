@@ -109,11 +109,12 @@ class SplitSearch {
       cut.cost *= kEmptyBonus;
       best.Consider(cut);
     };
-    if (events.LowestPlanar() == lo) {
+    // Rounding can leave a clipped record a hair beyond the face. The cut would then part it too, against the plan.
+    if (events.LowestPlanar() == lo && occupied_.lo[cost.axis] == lo) {
       const i32 inFace = CountPlanarAt(cost.axis, lo);
       considerFace(cost.At(lo, inFace, count_ - inFace, kLower));
     }
-    if (events.HighestPlanar() == hi) {
+    if (events.HighestPlanar() == hi && occupied_.hi[cost.axis] == hi) {
       const i32 inFace = CountPlanarAt(cost.axis, hi);
       considerFace(cost.At(hi, count_ - inFace, inFace, kUpper));
     }

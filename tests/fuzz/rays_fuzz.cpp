@@ -19,7 +19,7 @@ struct LargeBlock {
   bool inUse;
 };
 constexpr i32 kLargeBytes = 15 << 20;
-std::vector<LargeBlock> largeBlocks;
+std::vector<LargeBlock>& largeBlocks = *new std::vector<LargeBlock>;  // Outlives the leak check at exit.
 
 extern "C" void* zokMalloc(i32 bytes) {
   if (bytes < kLargeBytes) return std::malloc(bytes);

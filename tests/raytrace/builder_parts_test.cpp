@@ -166,6 +166,22 @@ TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
   }
 }
 
+TEST(SplitSearch, NoCutInAFaceThatARoundedRecordReachesBeyond) {
+  Budget budget(i64{1} << 30);
+  const KDTreeBuildState state(budget, 0, 10);
+  for (const f32 side : {1.0F, -1.0F}) {
+    // Nine records lie in the face x = +-6e-17 of the box, and the tenth was rounded to 0.
+    const auto between = [&](f32 a, f32 b) {
+      return Box{{std::min(a * side, b * side), 0, 0}, {std::max(a * side, b * side), 1, 1}};
+    };
+    std::vector<KDTreeBuildTriangle> records(10, {between(6e-17F, 6e-17F), 0, 0, nullptr});
+    records[0].extent = between(0, 1);
+    const SplitCandidate plan = FindSplit(records, between(6e-17F, 1), 1, state.sorting).value();
+    EXPECT_EQ(plan.split, 6e-17F * side);
+    EXPECT_EQ(plan.lowerCount + plan.upperCount, 11) << "the tenth goes to both sides";
+  }
+}
+
 TEST(SplitSearch, TheSortGivesASplitAtZeroItsSign) {
   // The radix sort puts the one -0 first, wherever it was.
   std::vector<KDTreeBuildTriangle> records(321, {{{0, -1, -1}, {1, 1, 1}}, 0, 0, nullptr});
