@@ -95,6 +95,7 @@ MaskOf<Real> ClipRayToBox(Ray<Real>& ray, const Box& box) {
     // An axis to which the ray is parallel does not clip it.
     const MaskOf<Real> parallel = ray.IsParallel(axis);
     const Slab<Real> slab = CrossSlab<kKind>(ray, box, axis);
+    // Before the x slab this rounds nothing: the bound is a float.
     const Real end = kKind == RayKind::kPerOrigin ? RoundToFloat(tmax) : tmax;
     tmin = Select(parallel, tmin, Max(slab.entry, tmin));
     tmax = Select(parallel, tmax, Min(slab.exit, end));

@@ -85,5 +85,21 @@ TEST(Normals, SmoothOnesBlendTheCornersAndNormalise) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(normals(i), expected[i]) << i;
 }
 
+TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
+  Random random(1);
+  const i32 index[] = {0, 1, 2}, triangle = 0;
+  for (int round = 0; round < 200; ++round) {
+    const std::vector<f32> n = random.Floats(9, -1, 1), uv = random.Floats(2, 0, 0.3);
+    const f64 u = uv[0], v = uv[1], w = static_cast<f32>(1 - u - v);
+    const auto blend = [&](int c) { return u * n[c] + v * n[3 + c] + w * n[6 + c]; };
+    const f32 length = std::sqrt(static_cast<f32>(blend(0) * blend(0) + blend(1) * blend(1) + blend(2) * blend(2)));
+
+    const f32* const weights[] = {uv.data(), uv.data() + 1};
+    const Vectors normal(1);
+    veskSurfSmoothNormal_32f(n.data(), index, &triangle, weights, normal, 1, 3);
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(normal(0)[c], static_cast<f32>(blend(c) / length));
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test
