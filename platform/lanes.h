@@ -59,6 +59,12 @@ V InterleaveHigh(V a, V b) {
 
 // ---- Conversions
 
+// `value` in every lane; `V` may also be a single number. Subtracting zero, unlike adding it, keeps the sign of -0.
+template <class V>
+V Splat(f64 value) {
+  return value - V{};
+}
+
 // Lanes 0 and 1, as doubles.
 inline F64x2 WidenLow(F32x4 v) {
 #if VESK_SSE2

@@ -72,8 +72,7 @@ class PacketWalk {
   }
 
  private:
-  // A far child, with the lanes that are to visit it. A lane's tmin changes only in its own leaves, and needs no
-  // saving.
+  // A far child, with the lanes that are to visit it. Only a lane's own leaves move its tmin, so that is not saved.
   struct Pending {
     F64x2 tmax[kPacketPairs];
     const KDTreeNode* node;
@@ -152,8 +151,9 @@ class PacketWalk {
 template <RayKind kKind, class OnHit>
 void TraverseKDTree(const VeskIntersectContext& scene, Packet& packet, LaneSet lanes, OnHit onHit) {
   LaneSet down[kAxes];
-  for (int axis = 0; axis < kAxes; ++axis)
+  for (int axis = 0; axis < kAxes; ++axis) {
     down[axis] = packet.Where([&](const RayPair& rays) { return rays.RunsDown(axis); });
+  }
   while (lanes != 0) {
     const int leader = std::countr_zero(lanes);
     LaneSet alike = lanes;

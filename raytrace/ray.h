@@ -25,11 +25,6 @@ constexpr f64 kEndPad = 1e-4F;
 constexpr f64 SplitTolerance(RayKind kind) { return kind == RayKind::kMultipleHit ? 1.9e-4F : 1e-5F; }
 
 template <class Real>
-Real Splat(f64 value) {
-  return value - Real{};
-}
-
-template <class Real>
 Vec3<Real> Splat(const Vec3d& v) {
   return {Splat<Real>(v[kX]), Splat<Real>(v[kY]), Splat<Real>(v[kZ])};
 }

@@ -1,5 +1,5 @@
 // A lone ray spends its time waiting: for the next node to arrive from memory, and on branches that cannot be foreseen.
-// So many rays are under way at once. They take one step each in turn, without a branch, and their waits overlap.
+// Hence many are under way at once. They take one step each in turn, without a branch, and their waits overlap.
 #include "raytrace/scattered.h"
 
 #include <cmath>

@@ -200,8 +200,8 @@ VESK_API VeskStatus veskTriangleAccelInit(TriangleAccel* accel, const float* ver
  *
  * The SAH build takes its budget in steps of 16 MiB: a small mesh needs 81 MiB and a million triangles about 200. The
  * budget is charged at fixed record sizes, so that it gives the same status on every platform; the address space
- * reserved can be about three times as much. A triangle with a NaN coordinate is listed in one leaf and never hit. An infinite
- * or NaN root box, or a NaN quality, gives a tree of one leaf.
+ * reserved can be about three times as much. A triangle with a NaN coordinate is listed in at most one leaf, and is
+ * never hit. An infinite or NaN root box, or a NaN quality, gives a tree of one leaf.
  *
  * StatusNullPointer    tree, vertices, triangles or treeBytes
  * StatusBadSize        a negative count
