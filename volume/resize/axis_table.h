@@ -34,6 +34,12 @@ struct AxisTable {
   // The positions whose taps reach beyond the low face, and those that reach beyond the high face only.
   std::array<Span, 2> Borders() const { return {Span{0, inner.begin}, Span{inner.end, count}}; }
 
+  template <class Visit>
+  void ForEachBorderPosition(Visit visit) const {
+    for (i32 position = 0; position < inner.begin; ++position) visit(position);
+    for (i32 position = inner.end; position < count; ++position) visit(position);
+  }
+
   i32 count, srcSize;
   Span inner = {0, 0};
   i32* index;

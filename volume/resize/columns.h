@@ -82,6 +82,17 @@ struct ColumnOctet {
   }
 };
 
+// Doubles become elements; integers are in range already.
+template <class Out>
+void StoreColumn(Out* to, f64 value) {
+  Store(to, ToElement<Out>(value));
+}
+
+template <class Out>
+void StoreColumn(Out* to, i32 value) {
+  Store(to, static_cast<Out>(value));
+}
+
 // Calls block(i) for runs of kBlock columns, the last of which may overlap the one before; or single(i) for each column
 // of a span that is shorter.
 template <i32 kBlock, class Block, class Single>
@@ -107,7 +118,7 @@ void ComputeFloating(Out* out, Span span, Formula formula) {
       StoreElements(out + i, values);
     }
   };
-  ForEachBlock<8>(span, block, [=](ptrdiff_t i) { Store(out + i, ToElement<Out>(formula(Column<f64>{i}))); });
+  ForEachBlock<8>(span, block, [=](ptrdiff_t i) { StoreColumn(out + i, formula(Column<f64>{i})); });
 }
 
 // The same for a formula that gives integers, which must fit Out: i16 or u8.
@@ -122,7 +133,7 @@ void ComputeFixed(Out* out, Span span, Formula formula) {
       Store(out + i + 8, high);
     }
   };
-  ForEachBlock<16>(span, block, [=](ptrdiff_t i) { out[i] = static_cast<Out>(formula(Column<i32>{i})); });
+  ForEachBlock<16>(span, block, [=](ptrdiff_t i) { StoreColumn(out + i, formula(Column<i32>{i})); });
 }
 
 }  // namespace vesk

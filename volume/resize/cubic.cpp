@@ -113,19 +113,12 @@ class CubicResizer {
     });
   }
 
-  template <class Visit>
-  void ForEachBorderColumn(Visit visit) const {
-    for (const Span columns : x_.Borders()) {
-      for (i32 i = columns.begin; i < columns.end; ++i) visit(i);
-    }
-  }
-
   // The inner rows, with their left and right columns.
   [[gnu::flatten]] void ResizeCubicPlaneInner(Plane<const T> src, Plane<f64> out) {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
       CubicRow(from, row, Rounded(kInOrder));
-      ForEachBorderColumn(
+      x_.ForEachBorderPosition(
           [&](i32 i) { row[i] = SumMerged(BorderTaps(from, i), WeightsAt(x_, i), x_.index[i], x_.srcSize); });
     };
     rows_.Clear();
@@ -142,7 +135,7 @@ class CubicResizer {
     const auto fill = [&](i32 tap, f64* row) {
       const T* const from = src.Row(tap);
       CubicRow(from, row, kCentreFirst);
-      ForEachBorderColumn([&](i32 i) { row[i] = kCentreFirst(BorderTaps(from, i), WeightsAt(x_, i)); });
+      x_.ForEachBorderPosition([&](i32 i) { row[i] = kCentreFirst(BorderTaps(from, i), WeightsAt(x_, i)); });
     };
     const auto combine = [&](i32 j, auto sum) {
       CombineRows4(out.Row(j), x_.All(), rows_.Fetch(y_.Taps(j), fill), WeightsAt(y_, j), Rounded(sum));

@@ -47,10 +47,12 @@ class LinearResizer {
     Blend::Compute(out, span, [=](auto at) { return form(at(a), at(b), w); });
   }
 
-  void LinearRow(const T* src, RowSample* out) const {
-    Blend::Compute(out, x_.inner, [src, index = x_.index, w = x_.weights[0]](auto at) {
+  // The x pass of a source row, over the inner columns.
+  template <class Out, class Form>
+  void LinearRow(const T* src, Out* out, Form form) const {
+    Blend::Compute(out, x_.inner, [src, form, index = x_.index, w = x_.weights[0]](auto at) {
       const auto [a, b] = at.template Taps<kLinearTaps>(src, index);
-      return Blend::kToRow(a, b, at(w));
+      return form(a, b, at(w));
     });
   }
 
@@ -58,7 +60,7 @@ class LinearResizer {
   [[gnu::flatten]] void ResizeLinearPlaneInner(Plane<const T> src, Plane<Out> out, Form form) {
     rows_.Clear();
     for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
-      const auto [a, b] = rows_.Fetch(y_.Taps(j), [&](i32 tap, RowSample* row) { LinearRow(src.Row(tap), row); });
+      const auto [a, b] = rows_.Fetch(y_.Taps(j), [&](i32 tap, RowSample* row) { LinearRow(src.Row(tap), row, Blend::kToRow); });
       BlendRows(out.Row(j), x_.inner, a, b, y_.weights[0][j], form);
     }
   }
@@ -68,25 +70,22 @@ class LinearResizer {
   [[gnu::flatten]] void ResizeLinearPlaneBorder(Plane<const T> src, Plane<Out> out, Form form) const {
     const auto blend = [form](Out* to, const T* a, const T* b, Weight w) {
       using Scalar = typename Blend::Scalar;
-      Store(to, ToElement<Out>(form(static_cast<Scalar>(Load<T>(a)), static_cast<Scalar>(Load<T>(b)), w)));
+      StoreColumn(to, form(static_cast<Scalar>(Load<T>(a)), static_cast<Scalar>(Load<T>(b)), w));
     };
-    for (const Span rows : y_.Borders()) {
-      for (i32 j = rows.begin; j < rows.end; ++j) {
-        const T* const row = src.Row(y_.Taps(j)[0]);
-        for (i32 i = 0; i < x_.count; ++i) {
-          const auto [a, b] = x_.Taps(i);
-          blend(out.Row(j) + i, row + a, row + b, x_.weights[0][i]);
-        }
+    y_.ForEachBorderPosition([&](i32 j) {
+      const T* const face = src.Row(y_.Taps(j)[0]);
+      LinearRow(face, out.Row(j), form);
+      x_.ForEachBorderPosition([&](i32 i) {
+        const T* const corner = face + x_.Taps(i)[0];
+        blend(out.Row(j) + i, corner, corner, x_.weights[0][i]);
+      });
+    });
+    x_.ForEachBorderPosition([&](i32 i) {
+      const Plane<const T> face = {src.origin + x_.Taps(i)[0], src.step};
+      for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
+        blend(out.Row(j) + i, face.Row(y_.index[j]), face.Row(y_.index[j] + 1), y_.weights[0][j]);
       }
-    }
-    for (const Span columns : x_.Borders()) {
-      for (i32 i = columns.begin; i < columns.end; ++i) {
-        const Plane<const T> face = {src.origin + x_.Taps(i)[0], src.step};
-        for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
-          blend(out.Row(j) + i, face.Row(y_.index[j]), face.Row(y_.index[j] + 1), y_.weights[0][j]);
-        }
-      }
-    }
+    });
   }
 
   [[gnu::flatten]] void ResizeLinearZ(Plane<PlaneSample> a, Plane<PlaneSample> b, Weight w, Plane<T> dst) const {

@@ -13,7 +13,7 @@ namespace vesk::test {
 namespace {
 
 // Rows shorter than one block of vectors, of exactly one, and of several with an overlap.
-constexpr i32 kWidths[] = {3, 16, 45};
+constexpr i32 kWidths[] = {3, 16, 141};
 
 Kernel Uniform(VeskVolume extent, i32 weight, i32 divisor) {
   return {extent, std::vector<i32>(extent.width * extent.height * extent.depth, weight), divisor};
