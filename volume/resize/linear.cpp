@@ -60,7 +60,8 @@ class LinearResizer {
   [[gnu::flatten]] void ResizeLinearPlaneInner(Plane<const T> src, Plane<Out> out, Form form) {
     rows_.Clear();
     for (i32 j = y_.inner.begin; j < y_.inner.end; ++j) {
-      const auto [a, b] = rows_.Fetch(y_.Taps(j), [&](i32 tap, RowSample* row) { LinearRow(src.Row(tap), row, Blend::kToRow); });
+      const auto [a, b] =
+          rows_.Fetch(y_.Taps(j), [&](i32 tap, RowSample* row) { LinearRow(src.Row(tap), row, Blend::kToRow); });
       BlendRows(out.Row(j), x_.inner, a, b, y_.weights[0][j], form);
     }
   }
