@@ -20,6 +20,8 @@
 
 namespace vesk {
 
+static_assert(std::endian::native == std::endian::little, "a wide lane is read as its narrow ones, lowest first");
+
 using F64x2 = f64 __attribute__((vector_size(16)));
 using F32x4 = f32 __attribute__((vector_size(16)));
 using U64x2 = u64 __attribute__((vector_size(16)));

@@ -1,5 +1,6 @@
 // A pass writes its formula once, in terms of a cursor `at` that reads rows and tables at the current column. The loops
-// here run it on vectors of neighbouring columns, or on single columns where a span is too short for that.
+// here run it on vectors of neighbouring columns, or on single columns where a span is too short for that. The passes
+// are flattened: a formula that was handed on through memory would stall the start of every row.
 #pragma once
 
 #include <array>

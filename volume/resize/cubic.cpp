@@ -3,6 +3,10 @@
 // rounded between x and y, and its sums run in other orders.
 #include "volume/cubic.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "volume/resize/axis_table.h"
 #include "volume/resize/columns.h"
 #include "volume/resize/job.h"
@@ -56,6 +60,7 @@ V SumMerged(const Four<V>& s, const Four<f64>& w, i32 index, i32 srcSize) {
   return s[0] * w[0] + s[1] * (w[1] + w[2] + w[3]);
 }
 
+// Cached rows and planes hold doubles, but mostly with a float's precision.
 template <class Sum>
 auto Rounded(Sum sum) {
   return [sum](const auto& s, const auto& w) { return RoundToFloat(sum(s, w)); };

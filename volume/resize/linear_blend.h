@@ -9,7 +9,8 @@
 
 namespace vesk {
 
-// For 16u and 32f: doubles, rounded to float between the axes.
+// For 16u and 32f: doubles, rounded to float between the axes. Cached rows are read often, and hold that float as a
+// double.
 template <class T>
 struct LinearBlend {
   using Weight = f64;

@@ -13,7 +13,7 @@ namespace vesk {
 //             x and y tables   cached rows   cached planes
 //   nearest   4 (W + H)
 //   linear    12 (W + H)       16 W          8 H r16(W)
-//   cubic     36 (W + H)       32 W          16 H r16(W)
+//   cubic     36 (W + H)       32 W          16 (H + 1) r16(W)
 constexpr CheckedSize ResizeBufferSize(VeskVolume region, i32 interpolation) {
   const i64 w = region.width, h = region.height, d = region.depth;
   const auto r16 = [](i64 count) -> CheckedSize { return RoundUp<i64>(count, 16); };

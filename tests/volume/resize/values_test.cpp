@@ -138,13 +138,10 @@ const Shape kShapes[] = {
      {0, 0, 0, 3, 3, 5}},
 };
 
-enum class Content { kNoise, kSpecial };
-
-// Special content makes the order of a sum show. Floats mix small values with huge ones that cancel, and with a few
-// that are not finite. Integers swing between their extremes.
+// Floats mix small values with huge ones that cancel, which makes the order of a sum show, and with a few that are not
+// finite. Integers swing between their extremes.
 template <class T>
-T Voxel(Content content, Random& random) {
-  if (content == Content::kNoise) return random.Element<T>();
+T Extreme(Random& random) {
   if constexpr (std::is_floating_point_v<T>) {
     const i32 kind = random.Int(0, 299);
     if (kind < 2) return kind == 0 ? std::numeric_limits<T>::infinity() : std::numeric_limits<T>::quiet_NaN();
@@ -161,8 +158,8 @@ bool Contains(VeskCuboid box, i32 x, i32 y, i32 z) {
 
 // The destination ends with the region, whose neighbours must keep the canary. A step that is no multiple of the
 // element size has to act as the multiple below it.
-template <class T>
-void ExpectFormula(const Shape& shape, i32 code, Content content, Random& random) {
+template <class T, class Voxel>
+void ExpectFormula(const Shape& shape, i32 code, Random& random, Voxel voxel) {
   const bool packed = random.Int(0, 1) == 1;
   const auto strides = [&] {
     return Strides{random.Int(0, 3) * i32{sizeof(T)}, random.Int(0, 1) == 1, packed, Flush{random.Int(0, 1)}};
@@ -176,7 +173,7 @@ void ExpectFormula(const Shape& shape, i32 code, Content content, Random& random
   const VeskCuboid region = shape.region;
   StridedVolume<T> src(shape.src, strides());
   const StridedVolume<T> dst({region.x + region.width, region.y + region.height, region.z + region.depth}, strides());
-  src.Fill([&](i32, i32, i32) { return Voxel<T>(content, random); });
+  src.Fill(voxel);
   const ResizeCall call = {shape.src,
                            shape.srcVoi.width > 0 ? shape.srcVoi : src.Whole(),
                            shape.dstVoi.width > 0 ? shape.dstVoi : region,
@@ -206,10 +203,21 @@ TYPED_TEST(ResizeValues, FollowTheFormula) {
   for (const Shape& shape : kShapes) {
     for (const i32 code : kResizeCodes) {
       SCOPED_TRACE(testing::Message() << shape.name << ", code " << code);
-      for (const Content content : {Content::kNoise, Content::kSpecial}) {
-        ExpectFormula<TypeParam>(shape, code, content, random);
-      }
+      ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return random.Element<TypeParam>(); });
+      ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return Extreme<TypeParam>(random); });
     }
+  }
+}
+
+// Halfway between two layers that cancel, what is left of their small neighbours tells the order of the sum.
+TEST(ResizeCubic, SumsKeepTheirOrder) {
+  constexpr std::array<f32, 4> kLayers = {1, 1e30F, -1e30F, 2};
+  const Shape halfway = {"halfway", {12, 4, 4}, {1, 1, 1}, {0.5, 0.5, 0.5}, {0, 0, 0, 13, 5, 5}};
+  Random random(1);
+  for (size_t axis = 0; axis < 3; ++axis) {
+    ExpectFormula<f32>(halfway, InterCubicCatmullRom, random, [&](i32 x, i32 y, i32 z) {
+      return kLayers[std::array{x, y, z}[axis] % 4];
+    });
   }
 }
 
