@@ -473,7 +473,7 @@ VESK_API VeskStatus veskFilterGetBufSize(VeskVolume dstVolume, VeskVolume kernel
  *
  * pSrc     The planes, and in each the voxel, that line up with the destination's first. There is no border handling:
  *          all that the formula reads must exist, be it at a negative index of pSrc, a negative row or column.
- * pDst     dstVolume.depth planes.
+ * pDst     dstVolume.depth planes. They may be the source's own only if the anchor is the kernel's last position.
  * steps    Not checked. They may be negative, and are rounded down to whole elements.
  * pKernel  K(i, j, k) is pKernel[(k * kernelVolume.height + j) * kernelVolume.width + i].
  * anchor   Any position, inside the kernel or not.

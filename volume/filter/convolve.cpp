@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 
 #include "frame/addressing.h"
-#include "frame/checked.h"
 #include "platform/lanes.h"
 #include "volume/filter/rounding.h"
 
@@ -179,63 +177,41 @@ void ConvolveFastBlocks(const FilterJob& job) {
       });
 }
 
-// ---- What the weights allow
+// ---- The choice
 
-struct KernelRange {
-  bool weightsFit16Bits = true;
-  bool rowsFitFloat = true;
-  bool sumFits32Bits = true;
-};
-
-// The extremes of a sum of products, over all voxel values.
-struct SumRange {
-  i64 lowest = 0, highest = 0;
-
-  void Add(i16 weight) {
-    const auto [low, high] =
-        std::minmax({weight * std::numeric_limits<i16>::min(), weight * std::numeric_limits<i16>::max()});
-    lowest += low;
-    highest += high;
-  }
-  bool Within(i64 low, i64 high) const { return lowest >= low && highest <= high; }
-};
-
-KernelRange RangeOf(const FilterKernel& kernel) {
-  constexpr i64 kFloatIntegers = i64{1} << std::numeric_limits<f32>::digits;
-  KernelRange range;
-  SumRange whole;
-  for (ptrdiff_t n = 0; n < kernel.RowCount(); ++n) {
-    const KernelRow weights = kernel.Row(n);
-    SumRange row;
-    for (i32 i = 0; i < weights.Width(); ++i) {
-      const auto weight = static_cast<i16>(weights[i]);
-      range.weightsFit16Bits &= weight == weights[i];
-      row.Add(weight);
-      whole.Add(weight);
-    }
-    range.rowsFitFloat &= row.Within(-kFloatIntegers, kFloatIntegers);
-  }
-  range.sumFits32Bits = whole.Within(kInt32Min, kInt32Max);
-  return range;
+bool SuitsBlocks(const FilterJob& job, KernelRange range) {
+  return range.weightsFit16Bits && job.dstVolume.width >= kBlockWidth;
 }
 
 template <i32 kSize>
-void ChooseFast(const FilterJob& job, bool inBlocks, bool rowsFitFloat) {
-  if (!inBlocks) return ConvolveFast<kSize>(job);
-  rowsFitFloat ? ConvolveFastBlocks<kSize, true>(job) : ConvolveFastBlocks<kSize, false>(job);
+void RunFastPath(const FilterJob& job, KernelRange range) {
+  if (!SuitsBlocks(job, range)) {
+    ConvolveFast<kSize>(job);
+  } else if (range.rowsFitFloat) {
+    ConvolveFastBlocks<kSize, true>(job);
+  } else {
+    ConvolveFastBlocks<kSize, false>(job);
+  }
+}
+
+void RunGeneralPath(const FilterJob& job, KernelRange range) {
+  if (SuitsBlocks(job, range) && range.sumFits32Bits) {
+    ConvolveGeneralBlocks(job);
+  } else {
+    ConvolveGeneral(job);
+  }
 }
 
 }  // namespace
 
 void Convolve(const FilterJob& job) {
   const KernelRange range = RangeOf(job.kernel);
-  const bool inBlocks = range.weightsFit16Bits && job.dstVolume.width >= kBlockWidth;
   if (!job.kernel.TakesFastPath()) {
-    inBlocks&& range.sumFits32Bits ? ConvolveGeneralBlocks(job) : ConvolveGeneral(job);
+    RunGeneralPath(job, range);
   } else if (job.kernel.extent.width == 3) {
-    ChooseFast<3>(job, inBlocks, range.rowsFitFloat);
+    RunFastPath<3>(job, range);
   } else {
-    ChooseFast<5>(job, inBlocks, range.rowsFitFloat);
+    RunFastPath<5>(job, range);
   }
 }
 

@@ -66,4 +66,13 @@ struct FilterKernel {
   }
 };
 
+// What holds whatever the voxels are. The last two are only known where the first holds.
+struct KernelRange {
+  bool weightsFit16Bits = true;
+  bool rowsFitFloat = true;  // A float holds the sum of any one row exactly.
+  bool sumFits32Bits = true;
+};
+
+KernelRange RangeOf(const FilterKernel& kernel);
+
 }  // namespace vesk

@@ -7,8 +7,8 @@
 
 namespace vesk {
 
-// Callers may have stored these sizes, so they do not follow the layout. It fits them as follows, for a region of
-// W x H x D voxels, with more than the 64 bytes per array that its alignment can take to spare:
+// Callers may have stored these sizes, so they are fixed, and more generous than the layout. For a region of W x H x D
+// voxels, that takes the bytes below and up to 63 more for each array's alignment (r16 rounds up to a multiple of 16):
 //
 //             x and y tables   cached rows   cached planes
 //   nearest   4 (W + H)
