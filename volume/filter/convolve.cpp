@@ -129,52 +129,61 @@ BlockVoxels FinishBlock(const Block<V>& sums, const Finish& finish) {
   return voxels;
 }
 
-// filterBlock(window) gives a block's voxels. The last block of a row may overlap the one before. It is read first and
-// written last, so that a kernel which only looks ahead can work in place.
-template <class FilterBlock>
-[[gnu::flatten]] void ForEachBlock(const FilterJob& job, FilterBlock filterBlock) {
-  const ptrdiff_t last = job.dstVolume.width - kBlockWidth;
-  ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
-    const auto block = [&](ptrdiff_t x) { return filterBlock({window.planes, window.offset + x, window.step}); };
-    const BlockVoxels lastVoxels = block(last);
-    for (ptrdiff_t x = 0; x < last; x += kBlockWidth) Store(dst + x, block(x));
-    Store(dst + last, lastVoxels);
-  });
+// Writes a row, of which block(x) gives the voxels from column x on. The last block may overlap the one before. It is
+// read first and written last, so that a kernel which only looks ahead can work in place.
+template <class BlockAt>
+void WriteBlocks(i16* dst, i32 width, BlockAt block) {
+  const ptrdiff_t last = width - kBlockWidth;
+  const BlockVoxels lastVoxels = block(last);
+  for (ptrdiff_t x = 0; x < last; x += kBlockWidth) Store(dst + x, block(x));
+  Store(dst + last, lastVoxels);
 }
 
 // The whole sum must fit 32 bits.
-void ConvolveGeneralBlocks(const FilterJob& job) {
-  ForEachBlock(job, [finish = DivideAndRound(job.kernel.divisor), kernel = job.kernel](const FilterWindow& window) {
-    Block<U32x4> sums = {};
-    ForEachSourceRow(window, kernel.extent,
-                     [&](const i16* src, ptrdiff_t n) { AddProducts(sums, src, kernel.Row(n)); });
-    return FinishBlock(std::bit_cast<Block<I32x4>>(sums), finish);
+[[gnu::flatten]] void ConvolveGeneralBlocks(const FilterJob& job) {
+  const FilterKernel kernel = job.kernel;
+  const DivideAndRound finish(kernel.divisor);
+  ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
+    WriteBlocks(dst, job.dstVolume.width, [&](ptrdiff_t x) {
+      Block<U32x4> sums = {};
+      ForEachSourceRow(window, kernel.extent,
+                       [&](const i16* src, ptrdiff_t n) { AddProducts(sums, src + x, kernel.Row(n)); });
+      return FinishBlock(std::bit_cast<Block<I32x4>>(sums), finish);
+    });
   });
 }
 
-// Where a float holds every row's sum exactly, a float addition rounds just as one in double does once narrowed.
+// Where a float holds the row's sum exactly, a float addition rounds just as one in double does once narrowed.
+template <bool kRowFitsFloat>
+F32x4 AddRowSum(F32x4 total, I32x4 sum) {
+  if constexpr (kRowFitsFloat) {
+    return total + __builtin_convertvector(sum, F32x4);
+  } else {
+    return Narrow(WidenLow(total) + WidenLow(sum), WidenHigh(total) + WidenHigh(sum));
+  }
+}
+
 template <i32 kSize, bool kRowsFitFloat>
-void ConvolveFastBlocks(const FilterJob& job) {
-  std::array<PreparedRow<kSize>, size_t{kSize} * kSize> rows;
-  for (ptrdiff_t n = 0; n < job.kernel.RowCount(); ++n) rows[n] = PreparedRow<kSize>(job.kernel.Row(n));
-  ForEachBlock(
-      job, [&rows, finish = ScaleAndRound(job.kernel.divisor), extent = job.kernel.extent](const FilterWindow& window) {
-        Block<F32x4> totals = {};
-        // Given the extent as a constant, the compiler would unroll these rows and run out of registers.
-        ForEachSourceRow(window, extent, [&](const i16* src, ptrdiff_t n) {
-          Block<U32x4> sums = {};
-          AddProducts(sums, src, rows[n]);
-          for (size_t v = 0; v < totals.size(); ++v) {
-            const I32x4 sum = std::bit_cast<I32x4>(sums[v]);
-            if constexpr (kRowsFitFloat) {
-              totals[v] += __builtin_convertvector(sum, F32x4);
-            } else {
-              totals[v] = Narrow(WidenLow(totals[v]) + WidenLow(sum), WidenHigh(totals[v]) + WidenHigh(sum));
-            }
-          }
-        });
-        return FinishBlock(totals, finish);
-      });
+[[gnu::flatten]] void ConvolveFastBlocks(const FilterJob& job) {
+  constexpr i32 kRows = kSize * kSize;
+  std::array<PreparedRow<kSize>, kRows> weights;
+  for (i32 n = 0; n < kRows; ++n) weights[n] = PreparedRow<kSize>(job.kernel.Row(n));
+  const ScaleAndRound finish(job.kernel.divisor);
+  ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
+    std::array<const i16*, kRows> rows;
+    ForEachSourceRow(window, {kSize, kSize, kSize}, [&](const i16* src, ptrdiff_t n) { rows[n] = src; });
+    WriteBlocks(dst, job.dstVolume.width, [&](ptrdiff_t x) {
+      Block<F32x4> totals = {};
+#pragma GCC unroll 1  // Unrolled, the rows run out of registers.
+      for (i32 n = 0; n < kRows; ++n) {
+        Block<U32x4> sums = {};
+        AddProducts(sums, rows[n] + x, weights[n]);
+        for (size_t v = 0; v < sums.size(); ++v)
+          totals[v] = AddRowSum<kRowsFitFloat>(totals[v], std::bit_cast<I32x4>(sums[v]));
+      }
+      return FinishBlock(totals, finish);
+    });
+  });
 }
 
 // ---- The choice
