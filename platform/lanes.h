@@ -62,8 +62,8 @@ V InterleaveHigh(V a, V b) {
 // ---- Conversions
 
 // `value` in every lane; `V` may also be a single number. Subtracting zero, unlike adding it, keeps the sign of -0.
-template <class V>
-V Splat(f64 value) {
+template <class V, class Number>
+V Splat(Number value) {
   return value - V{};
 }
 

@@ -362,6 +362,127 @@ VESK_API VeskStatus veskAddMulMul_32f_AC1P3IM(const float point[3], const float*
  * Spherical harmonics
  * ------------------------------------------------------------------------------------------------------------------ */
 
+/*
+ * The basis is the real orthonormal one with the Condon-Shortley phase, in bands l = 0 to 15 with orders m = -l to l.
+ * For the direction (sin t cos p, sin t sin p, cos t), an order m > 0 goes with cos(m p) and m < 0 with sin(|m| p), and
+ * odd orders are negated: band 1 is 0.4886025 * (-y, z, -x). Where bands 0 to L lie together they take (L + 1)^2
+ * floats, with (l, m) at index l * l + l + m.
+ *
+ * Directions come as three arrays of N floats. They are not normalised: a basis value is a polynomial in z times the
+ * real or imaginary part of (x + iy)^|m|, and a vector that is not of unit length gets that polynomial's value. A
+ * direction's values do not depend on L, on N or on its place in the arrays. No output may overlap another array of
+ * the call, and nothing is allocated.
+ */
+
+/*
+ * How the basis is evaluated. The recurrence is the accurate mode. The errors are those on unit directions, as
+ * fractions of a band's largest value sqrt((2l + 1) / (4 pi)).
+ */
+typedef int32_t SHMode;
+
+enum {
+  /*
+   * Expanded polynomials, in double precision but for the powers of x, y and z, which are floats. The error is a float
+   * rounding at the lowest bands, a few millionths at band 6 and a few thousandths at band 15.
+   */
+  SHModeDirect = 0,
+  /*
+   * Each band from the floats of the two before it. The error stays within about 2e-6 up to band 15. The factor of
+   * band 1 is 0.48860255, one unit in the last place above the nearest float, so the modes differ from that band on.
+   */
+  SHModeRecurrence = 1
+};
+
+/*
+ * The header of a state record. The record is larger: allocate what veskSHGetSize_32f reports, at any address, and let
+ * veskSHInit_32f fill it. After that it is only read, so threads can share it. It points into itself: a copy must be
+ * initialised again.
+ *
+ * The header is padded to a multiple of 16 bytes. In SHModeRecurrence the two tables follow it, each padded likewise,
+ * with the factor of (l, m) and (l, -m) at index l * (l + 1) / 2 + m.
+ */
+typedef struct SHState_32f {
+  uint32_t maxBand;
+  SHMode mode;
+  float* recurZ;    /* The factors of z * Y(l - 1, m); null in SHModeDirect. */
+  float* recurPrev; /* The factors of Y(l - 2, m); null in SHModeDirect. */
+} SHState_32f;
+
+/*
+ * Writes to *pSize the bytes of a state record for bands 0 to L. A record in SHModeRecurrence may reach beyond band 15,
+ * although no function evaluates such a band.
+ *
+ * StatusNullPointer     pSize is null.
+ * StatusBandOutOfRange  The mode is unknown.
+ * StatusBadSize         L is above 15 in SHModeDirect, or above 23168 in SHModeRecurrence.
+ */
+VESK_API VeskStatus veskSHGetSize_32f(uint32_t L, SHMode mode, int32_t* pSize);
+
+/* Fills all the bytes that veskSHGetSize_32f reports for L and the mode, and no others. The statuses are the same. */
+VESK_API VeskStatus veskSHInit_32f(SHState_32f* pState, uint32_t L, SHMode mode);
+
+/*
+ * Evaluates band l alone, to the same values as SHModeDirect. pDst takes N * (2l + 1) floats: order m of direction i
+ * goes to index i * (2l + 1) + l + m.
+ *
+ * StatusNullPointer     A pointer is null.
+ * StatusBandOutOfRange  l is above 15.
+ * StatusBadSize         N is 0.
+ * StatusOk              N is negative; nothing is written.
+ */
+VESK_API VeskStatus veskSHBand_32f(const float* pDirX, const float* pDirY, const float* pDirZ, int32_t N, float* pDst,
+                                   uint32_t l);
+
+/*
+ * Evaluates bands 0 to L in the record's mode. pDst takes N * (L + 1)^2 floats, one direction after another.
+ *
+ * StatusNullPointer     A pointer is null.
+ * StatusBadSize         N is 0.
+ * StatusBandOutOfRange  L is above the record's maxBand or above 15, or the record's mode is unknown.
+ * StatusOk              N is negative; nothing is written.
+ * StatusNullPointer     The record lacks a table that is needed.
+ */
+VESK_API VeskStatus veskSH_32f(const float* pDirX, const float* pDirY, const float* pDirZ, int32_t N, float* pDst,
+                               uint32_t L, const SHState_32f* pState);
+
+/*
+ * The forward transforms: for each direction in order, they add its sample times each value of veskSH_32f to that
+ * value's coefficient. Each product and each sum is rounded to float. A sample of zero adds +0, even where the value is
+ * not finite. No weight is applied and the coefficients are not cleared: start from zeros, multiply the samples by the
+ * weights of your quadrature (4 pi / N for uniform directions), and call as often as there are batches.
+ *
+ * pSrc   N samples (C1), N triplets (C3) or three arrays of N samples (P3).
+ * pCoef  (L + 1)^2 floats for each channel.
+ *
+ * StatusNullPointer     A pointer is null, or one in an array of three is.
+ * StatusBadSize         N is 0.
+ * StatusBandOutOfRange  L is above the record's maxBand.
+ * StatusOk              N is negative; nothing is written.
+ * StatusBandOutOfRange  L is above 15, or the record's mode is unknown.
+ * StatusNullPointer     The record lacks a table that is needed.
+ */
+VESK_API VeskStatus veskSHTFwd_32f_C1I(const float* pDirX, const float* pDirY, const float* pDirZ, const float* pSrc,
+                                       int32_t N, float* pCoef, uint32_t L, const SHState_32f* pState);
+VESK_API VeskStatus veskSHTFwd_32f_C3P3I(const float* pDirX, const float* pDirY, const float* pDirZ, const float* pSrc,
+                                         int32_t N, float* const pCoef[3], uint32_t L, const SHState_32f* pState);
+VESK_API VeskStatus veskSHTFwd_32f_P3I(const float* pDirX, const float* pDirY, const float* pDirZ,
+                                       const float* const pSrc[3], int32_t N, float* const pCoef[3], uint32_t L,
+                                       const SHState_32f* pState);
+
+/*
+ * The inverse transforms: for each direction, they write the sum of each coefficient times its value of veskSH_32f,
+ * formed in index order and in double precision and rounded once. The statuses are those of the forward transforms.
+ *
+ * pCoef  (L + 1)^2 floats for each channel.
+ * pDst   N floats (C1), three arrays of N floats (P3) or N triplets (C3).
+ */
+VESK_API VeskStatus veskSHTInv_32f_C1(const float* pCoef, uint32_t L, const float* pDirX, const float* pDirY,
+                                      const float* pDirZ, float* pDst, int32_t N, const SHState_32f* pState);
+VESK_API VeskStatus veskSHTInv_32f_P3(const float* const pCoef[3], uint32_t L, const float* pDirX, const float* pDirY,
+                                      const float* pDirZ, float* const pDst[3], int32_t N, const SHState_32f* pState);
+VESK_API VeskStatus veskSHTInv_32f_P3C3(const float* const pCoef[3], uint32_t L, const float* pDirX, const float* pDirY,
+                                        const float* pDirZ, float* pDst, int32_t N, const SHState_32f* pState);
+
 /* ---------------------------------------------------------------------------------------------------------------------
  * Volume resize and filter
  * ------------------------------------------------------------------------------------------------------------------ */

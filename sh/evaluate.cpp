@@ -1,0 +1,69 @@
+// The values themselves: of one band, and of all bands up to one.
+#include <array>
+#include <utility>
+
+#include "frame/checked.h"
+#include "sh/evaluator.h"
+
+namespace vesk::sh {
+namespace {
+
+template <int l>
+void SHBandPoly_32f(Directions directions, f32* dst) {
+  ptrdiff_t i = 0;
+  for (; i < directions.InFours(); i += kLanes) {
+    F32x4 values[BandSize(l)];
+    ClosedForms<F32x4>(directions.At<F32x4>(i)).OneBand<l>(values);
+    StoreByDirection(values, BandSize(l), dst + i * BandSize(l));
+  }
+  for (; i < directions.count; ++i) ClosedForms<f32>(directions.At<f32>(i)).OneBand<l>(dst + i * BandSize(l));
+}
+
+constexpr auto SHBandPolyTable = []<int... l>(std::integer_sequence<int, l...> /*bands*/) {
+  return std::array{SHBandPoly_32f<l>...};
+}
+(std::make_integer_sequence<int, kMaxBand + 1>());
+
+VeskStatus EvaluateOneBand(const Directions& directions, f32* dst, u32 band) {
+  if (AnyNull(directions.x, directions.y, directions.z, dst)) return StatusNullPointer;
+  if (band > kMaxBand) return StatusBandOutOfRange;
+  if (directions.count == 0) return StatusBadSize;
+  if (directions.count > 0) SHBandPolyTable[band](directions, dst);
+  return StatusOk;
+}
+
+struct ValueWriter {
+  [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
+    StoreByDirection(values, count, dst + i * count);
+  }
+
+  f32* dst;
+};
+
+VeskStatus EvaluateAllBands(const Directions& directions, f32* dst, u32 lastBand, const SHState_32f* record) {
+  if (AnyNull(directions.x, directions.y, directions.z, dst, record)) return StatusNullPointer;
+  if (directions.count == 0) return StatusBadSize;
+  const Evaluator evaluator(record, lastBand);
+  if (!evaluator.RecordReachesBand() || !evaluator.KnowsBandAndMode()) return StatusBandOutOfRange;
+  if (directions.count < 0) return StatusOk;
+  if (!evaluator.HasTables()) return StatusNullPointer;
+
+  evaluator.ForEachFour(directions, ValueWriter{dst});
+  for (ptrdiff_t i = directions.InFours(); i < directions.count; ++i) {
+    evaluator.Evaluate(directions.At<f32>(i), dst + i * evaluator.Count());
+  }
+  return StatusOk;
+}
+
+}  // namespace
+}  // namespace vesk::sh
+
+extern "C" VeskStatus veskSHBand_32f(const float* pDirX, const float* pDirY, const float* pDirZ, int32_t N, float* pDst,
+                                     uint32_t l) {
+  return vesk::sh::EvaluateOneBand({pDirX, pDirY, pDirZ, N}, pDst, l);
+}
+
+extern "C" VeskStatus veskSH_32f(const float* pDirX, const float* pDirY, const float* pDirZ, int32_t N, float* pDst,
+                                 uint32_t L, const SHState_32f* pState) {
+  return vesk::sh::EvaluateAllBands({pDirX, pDirY, pDirZ, N}, pDst, L, pState);
+}

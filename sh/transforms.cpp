@@ -1,0 +1,183 @@
+// The forward and inverse transforms. One direction at a time, they are the operations of vector_ops.h; four at a time,
+// they do the same operations in the same order on every coefficient and every sample.
+#include <array>
+
+#include "frame/checked.h"
+#include "sh/evaluator.h"
+#include "sh/vector_ops.h"
+
+namespace vesk::sh {
+namespace {
+
+constexpr int kColours = 3;
+
+// One array for each channel, whose elements lie `stride` floats apart.
+template <class T, int kChannels>
+struct Channels {
+  T& At(int channel, ptrdiff_t i) const { return first[channel][i * stride]; }
+  bool AnyNull() const { return AnyNullPlane(first.data(), 0, kChannels - 1); }
+
+  std::array<T*, kChannels> first = {};
+  ptrdiff_t stride = 1;
+};
+
+template <class T>
+Channels<T, 1> Single(T* array) {
+  return {{array}};
+}
+
+template <class T>
+Channels<T, kColours> Planar(T* const* planes) {
+  if (planes == nullptr) return {};
+  return {{planes[0], planes[1], planes[2]}};
+}
+
+template <class T>
+Channels<T, kColours> Interleaved(T* triplets) {
+  if (triplets == nullptr) return {};
+  return {{triplets, triplets + 1, triplets + 2}, kColours};
+}
+
+// Adds sample * value to each coefficient, one direction after another and in float.
+template <int kChannels>
+class Projection {
+ public:
+  Projection(const Channels<const f32, kChannels>& samples, const Channels<f32, kChannels>& coefficients)
+      : samples_(samples), coefficients_(coefficients) {}
+
+  void operator()(ptrdiff_t i, f32* values, int count) const {
+    if constexpr (kChannels == 1) {
+      MulC_32f_I(samples_.At(0, i), values, count);
+      Add_32f_I(values, coefficients_.first[0], count);
+    } else {
+      f32 scaled[kMaxValues];
+      for (int c = 0; c < kChannels; ++c) {
+        MulC_32f(values, samples_.At(c, i), scaled, count);
+        Add_32f_I(scaled, coefficients_.first[c], count);
+      }
+    }
+  }
+
+  // A coefficient's sum has a fixed order, so here the lanes are four coefficients.
+  [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
+    F32x4 samples[kLanes][kChannels];
+    for (int lane = 0; lane < kLanes; ++lane) {
+      for (int c = 0; c < kChannels; ++c) samples[lane][c] = Splat<F32x4>(samples_.At(c, i + lane));
+    }
+    int k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+      const auto rows = Transpose(values + k);
+      for (int c = 0; c < kChannels; ++c) {
+        f32* coefficients = coefficients_.first[c] + k;
+        F32x4 sums = Load<F32x4>(coefficients);
+        for (int lane = 0; lane < kLanes; ++lane) sums += Scaled(rows[lane], samples[lane][c]);
+        Store(coefficients, sums);
+      }
+    }
+    for (; k < count; ++k) {
+      for (int c = 0; c < kChannels; ++c) {
+        const F32x4 terms =
+            Scaled(values[k], F32x4{samples[0][c][0], samples[1][c][0], samples[2][c][0], samples[3][c][0]});
+        for (int lane = 0; lane < kLanes; ++lane) coefficients_.first[c][k] += terms[lane];
+      }
+    }
+  }
+
+ private:
+  static F32x4 Scaled(F32x4 values, F32x4 samples) {
+    return std::bit_cast<F32x4>(std::bit_cast<I32x4>(values * samples) & (samples != 0));
+  }
+
+  Channels<const f32, kChannels> samples_;
+  Channels<f32, kChannels> coefficients_;
+};
+
+// Writes the sum of coefficient * value, formed in index order and in double precision.
+template <int kChannels>
+class Reconstruction {
+ public:
+  Reconstruction(const Channels<f32, kChannels>& samples, const Channels<const f32, kChannels>& coefficients)
+      : samples_(samples), coefficients_(coefficients) {}
+
+  void operator()(ptrdiff_t i, f32* values, int count) const {
+    for (int c = 0; c < kChannels; ++c) DotProd_32f(values, coefficients_.first[c], count, &samples_.At(c, i));
+  }
+
+  [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
+    F64x4 sums[kChannels] = {};
+    for (int k = 0; k < count; ++k) {
+      const F64x4 value = ToDouble(values[k]);
+      for (int c = 0; c < kChannels; ++c) sums[c] = sums[c] + f64{coefficients_.first[c][k]} * value;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+      const F32x4 rounded = ToFloat(sums[c]);
+      for (int lane = 0; lane < kLanes; ++lane) samples_.At(c, i + lane) = rounded[lane];
+    }
+  }
+
+ private:
+  Channels<f32, kChannels> samples_;
+  Channels<const f32, kChannels> coefficients_;
+};
+
+template <template <int> class Step, class Sample, class Coefficient, int kChannels>
+VeskStatus Transform(const Directions& directions, const Channels<Sample, kChannels>& samples,
+                     const Channels<Coefficient, kChannels>& coefficients, u32 lastBand, const SHState_32f* record) {
+  if (AnyNull(directions.x, directions.y, directions.z, record) || samples.AnyNull() || coefficients.AnyNull()) {
+    return StatusNullPointer;
+  }
+  if (directions.count == 0) return StatusBadSize;
+  const Evaluator evaluator(record, lastBand);
+  if (!evaluator.RecordReachesBand()) return StatusBandOutOfRange;
+  if (directions.count < 0) return StatusOk;
+  if (!evaluator.KnowsBandAndMode()) return StatusBandOutOfRange;
+  if (!evaluator.HasTables()) return StatusNullPointer;
+
+  const Step<kChannels> step(samples, coefficients);
+  evaluator.ForEachFour(directions, step);
+  for (ptrdiff_t i = directions.InFours(); i < directions.count; ++i) {
+    f32 values[kMaxValues];
+    evaluator.Evaluate(directions.At<f32>(i), values);
+    step(i, values, evaluator.Count());
+  }
+  return StatusOk;
+}
+
+}  // namespace
+}  // namespace vesk::sh
+
+using namespace vesk::sh;
+
+extern "C" VeskStatus veskSHTFwd_32f_C1I(const float* pDirX, const float* pDirY, const float* pDirZ, const float* pSrc,
+                                         int32_t N, float* pCoef, uint32_t L, const SHState_32f* pState) {
+  return Transform<Projection>({pDirX, pDirY, pDirZ, N}, Single(pSrc), Single(pCoef), L, pState);
+}
+
+extern "C" VeskStatus veskSHTFwd_32f_C3P3I(const float* pDirX, const float* pDirY, const float* pDirZ,
+                                           const float* pSrc, int32_t N, float* const pCoef[3], uint32_t L,
+                                           const SHState_32f* pState) {
+  return Transform<Projection>({pDirX, pDirY, pDirZ, N}, Interleaved(pSrc), Planar(pCoef), L, pState);
+}
+
+extern "C" VeskStatus veskSHTFwd_32f_P3I(const float* pDirX, const float* pDirY, const float* pDirZ,
+                                         const float* const pSrc[3], int32_t N, float* const pCoef[3], uint32_t L,
+                                         const SHState_32f* pState) {
+  return Transform<Projection>({pDirX, pDirY, pDirZ, N}, Planar(pSrc), Planar(pCoef), L, pState);
+}
+
+extern "C" VeskStatus veskSHTInv_32f_C1(const float* pCoef, uint32_t L, const float* pDirX, const float* pDirY,
+                                        const float* pDirZ, float* pDst, int32_t N, const SHState_32f* pState) {
+  return Transform<Reconstruction>({pDirX, pDirY, pDirZ, N}, Single(pDst), Single(pCoef), L, pState);
+}
+
+extern "C" VeskStatus veskSHTInv_32f_P3(const float* const pCoef[3], uint32_t L, const float* pDirX, const float* pDirY,
+                                        const float* pDirZ, float* const pDst[3], int32_t N,
+                                        const SHState_32f* pState) {
+  return Transform<Reconstruction>({pDirX, pDirY, pDirZ, N}, Planar(pDst), Planar(pCoef), L, pState);
+}
+
+extern "C" VeskStatus veskSHTInv_32f_P3C3(const float* const pCoef[3], uint32_t L, const float* pDirX,
+                                          const float* pDirY, const float* pDirZ, float* pDst, int32_t N,
+                                          const SHState_32f* pState) {
+  return Transform<Reconstruction>({pDirX, pDirY, pDirZ, N}, Interleaved(pDst), Planar(pCoef), L, pState);
+}
