@@ -28,6 +28,15 @@ void Store(void* to, T value) {
   std::memcpy(to, &value, sizeof value);
 }
 
+// An image, or one plane of a volume.
+template <class T>
+struct Plane {
+  T* origin;
+  ptrdiff_t step;  // From one row to the next, in bytes.
+
+  T* Row(ptrdiff_t y) const { return AddBytes(origin, y * step); }
+};
+
 // The first address at or after `pointer` that is a multiple of `alignment`, a power of two.
 template <class T>
 T* AlignUp(T* pointer, size_t alignment) {

@@ -19,7 +19,7 @@ struct AxisTable {
     index = buffer.Take<i32>(count);
     for (Weight*& table : weights) table = buffer.Take<Weight>(count);
     for (i32 position = 0; position < count; ++position) {
-      const Location location = axis.Locate(position, kTaps);
+      const AxisLocation location = axis.Locate(position, kTaps);
       const std::array<Weight, kWeights> w = {weigh(location.fraction)};
       index[position] = location.index;
       for (size_t k = 0; k < kWeights; ++k) weights[k][position] = w[k];
@@ -30,9 +30,9 @@ struct AxisTable {
 
   std::array<i32, kTaps> Taps(i32 position) const { return TapsAround<kTaps>(index[position], srcSize); }
 
-  Span All() const { return {0, count}; }
+  AxisSpan All() const { return {0, count}; }
   // The positions whose taps reach beyond the low face, and those that reach beyond the high face only.
-  std::array<Span, 2> Borders() const { return {Span{0, inner.begin}, Span{inner.end, count}}; }
+  std::array<AxisSpan, 2> Borders() const { return {AxisSpan{0, inner.begin}, AxisSpan{inner.end, count}}; }
 
   template <class Visit>
   void ForEachBorderPosition(Visit visit) const {
@@ -41,7 +41,7 @@ struct AxisTable {
   }
 
   i32 count, srcSize;
-  Span inner = {0, 0};
+  AxisSpan inner = {0, 0};
   i32* index;
   // One array for each tap, so that neighbouring columns load as a vector.
   std::array<Weight*, kWeights> weights;

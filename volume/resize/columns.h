@@ -97,7 +97,7 @@ void StoreColumn(Out* to, i32 value) {
 // Calls block(i) for runs of kBlock columns, the last of which may overlap the one before; or single(i) for each column
 // of a span that is shorter.
 template <i32 kBlock, class Block, class Single>
-void ForEachBlock(Span span, Block block, Single single) {
+void ForEachBlock(AxisSpan span, Block block, Single single) {
   if (span.Size() < kBlock) {
     for (ptrdiff_t i = span.begin; i < span.end; ++i) single(i);
     return;
@@ -109,7 +109,7 @@ void ForEachBlock(Span span, Block block, Single single) {
 
 // out[i] = formula(at) for the columns of `span`. The formula gives doubles, which are stored as elements of type Out.
 template <class Out, class Formula>
-void ComputeFloating(Out* out, Span span, Formula formula) {
+void ComputeFloating(Out* out, AxisSpan span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const std::array values = {formula(ColumnPair{i}), formula(ColumnPair{i + 2}), formula(ColumnPair{i + 4}),
                                formula(ColumnPair{i + 6})};
@@ -124,7 +124,7 @@ void ComputeFloating(Out* out, Span span, Formula formula) {
 
 // The same for a formula that gives integers, which must fit Out: i16 or u8.
 template <class Out, class Formula>
-void ComputeFixed(Out* out, Span span, Formula formula) {
+void ComputeFixed(Out* out, AxisSpan span, Formula formula) {
   const auto block = [=](ptrdiff_t i) {
     const I16x8 low = formula(ColumnOctet{i}), high = formula(ColumnOctet{i + 8});
     if constexpr (std::is_same_v<Out, u8>) {

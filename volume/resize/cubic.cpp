@@ -72,7 +72,7 @@ auto ReadFour(Cursor at, const Four<Sample*>& rows) {
 }
 
 template <class Out, class In, class Sum>
-void CombineRows4(Out* out, Span span, Four<In*> rows, Four<f64> w, Sum sum) {
+void CombineRows4(Out* out, AxisSpan span, Four<In*> rows, Four<f64> w, Sum sum) {
   ComputeFloating(out, span, [=](auto at) { return sum(ReadFour(at, rows), w); });
 }
 
@@ -91,7 +91,7 @@ class CubicResizer {
 
   void WritePlane(i32 k) {
     const AxisMapping& z = job_.mapping.z;
-    const Location location = z.Locate(k, kCubicTaps);
+    const AxisLocation location = z.Locate(k, kCubicTaps);
     const auto taps = planes_.Fetch(TapsAround<kCubicTaps>(location.index, z.srcSize), [&](i32 tap, Plane<f64> plane) {
       ResizeCubicPlaneInner(job_.src.PlaneAt(tap), plane);
       ResizeCubicPlaneBorder(job_.src.PlaneAt(tap), plane);
@@ -131,7 +131,7 @@ class CubicResizer {
       const Four<f64*> rows = rows_.Fetch(y_.Taps(j), fill);
       const Four<f64> w = WeightsAt(y_, j);
       CombineRows4(out.Row(j), x_.inner, rows, w, Rounded(kInOrder));
-      for (const Span columns : x_.Borders()) CombineRows4(out.Row(j), columns, rows, w, Rounded(kCentreFirst));
+      for (const AxisSpan columns : x_.Borders()) CombineRows4(out.Row(j), columns, rows, w, Rounded(kCentreFirst));
     }
   }
 

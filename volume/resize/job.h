@@ -7,14 +7,6 @@
 
 namespace vesk {
 
-template <class T>
-struct Plane {
-  T* origin;
-  ptrdiff_t step;  // In bytes.
-
-  T* Row(ptrdiff_t y) const { return AddBytes(origin, y * step); }
-};
-
 // A volume in either form: one pointer per plane, or one packed block.
 template <class T>
 class ResizeVolume {

@@ -26,7 +26,7 @@ class LinearResizer {
 
   void WritePlane(i32 k) {
     const AxisMapping& z = job_.mapping.z;
-    const Location location = z.Locate(k, kLinearTaps);
+    const AxisLocation location = z.Locate(k, kLinearTaps);
     const auto taps = TapsAround<kLinearTaps>(location.index, z.srcSize);
     const Plane<T> dst = job_.RegionPlane(k);
     if (!IsInner<kLinearTaps>(location.index, z.srcSize)) {
@@ -43,7 +43,7 @@ class LinearResizer {
 
  private:
   template <class Out, class In, class Form>
-  static void BlendRows(Out* out, Span span, const In* a, const In* b, Weight w, Form form) {
+  static void BlendRows(Out* out, AxisSpan span, const In* a, const In* b, Weight w, Form form) {
     Blend::Compute(out, span, [=](auto at) { return form(at(a), at(b), w); });
   }
 
@@ -91,10 +91,10 @@ class LinearResizer {
 
   [[gnu::flatten]] void ResizeLinearZ(Plane<PlaneSample> a, Plane<PlaneSample> b, Weight w, Plane<T> dst) const {
     for (i32 j = 0; j < y_.count; ++j) {
-      const auto blend = [&](Span span, auto form) { BlendRows(dst.Row(j), span, a.Row(j), b.Row(j), w, form); };
+      const auto blend = [&](AxisSpan span, auto form) { BlendRows(dst.Row(j), span, a.Row(j), b.Row(j), w, form); };
       if (y_.inner.Contains(j)) {
         blend(x_.inner, Blend::kToVoxel);
-        for (const Span columns : x_.Borders()) blend(columns, Blend::kZBorder);
+        for (const AxisSpan columns : x_.Borders()) blend(columns, Blend::kZBorder);
       } else {
         blend(x_.All(), Blend::kZBorder);
       }

@@ -21,7 +21,7 @@ struct LinearBlend {
   static Weight Weigh(f64 fraction) { return RoundToFloat(fraction); }
 
   template <class Out, class Formula>
-  static void Compute(Out* out, Span span, Formula formula) {
+  static void Compute(Out* out, AxisSpan span, Formula formula) {
     ComputeFloating(out, span, formula);
   }
 
@@ -72,7 +72,7 @@ struct LinearBlend<u8> {
   }
 
   template <class Out, class Formula>
-  static void Compute(Out* out, Span span, Formula formula) {
+  static void Compute(Out* out, AxisSpan span, Formula formula) {
     ComputeFixed(out, span, formula);
   }
 

@@ -25,7 +25,7 @@ constexpr size_t TapCount(i32 interpolation) {
 }
 
 // Consecutive positions, from `begin` up to but not including `end`.
-struct Span {
+struct AxisSpan {
   i32 begin, end;
 
   i32 Size() const { return end - begin; }
@@ -33,7 +33,7 @@ struct Span {
 };
 
 // A source coordinate, as the sample at or below it and the distance from that sample's centre.
-struct Location {
+struct AxisLocation {
   i32 index;
   f64 fraction;
 };
@@ -58,7 +58,7 @@ struct AxisMapping {
   }
 
   // With a tiny factor a coordinate can lie well outside the source. Its index then stops at -1 or at the last sample.
-  Location Locate(i32 position, size_t taps) const {
+  AxisLocation Locate(i32 position, size_t taps) const {
     const f64 coordinate = Coordinate(position, taps);
     const f64 below = std::floor(coordinate);
     return {static_cast<i32>(std::clamp(below, -1.0, srcSize - 1.0)), coordinate - below};

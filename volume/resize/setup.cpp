@@ -41,7 +41,7 @@ AxisMapping MapAxis(i32 srcSize, Interval srcBox, Interval dstBox, AxisScale sca
 }
 
 // With no destination box to clip against, an end that is negative, NaN or beyond 32 bits becomes 0.
-Span CoveredVoxels(Interval srcBox, AxisScale scale) {
+AxisSpan CoveredVoxels(Interval srcBox, AxisScale scale) {
   const Interval covered = Scaled(srcBox, scale);
   return {std::max(TruncToInt32(covered.low + kFirstCentreBias), 0),
           std::max(TruncToInt32(covered.high + kLastCentreBias), 0)};
@@ -70,9 +70,9 @@ VeskStatus ResizeCuboid(VeskCuboid srcVoi, const ResizeScale& scale, i32 interpo
   if (!IsValid(srcVoi)) return StatusBadSize;
   if (const VeskStatus status = CheckFactorsAndCode(scale, interpolation); status != StatusOk) return status;
 
-  const Span x = CoveredVoxels(Stretch(srcVoi.x, srcVoi.width), scale.x);
-  const Span y = CoveredVoxels(Stretch(srcVoi.y, srcVoi.height), scale.y);
-  const Span z = CoveredVoxels(Stretch(srcVoi.z, srcVoi.depth), scale.z);
+  const AxisSpan x = CoveredVoxels(Stretch(srcVoi.x, srcVoi.width), scale.x);
+  const AxisSpan y = CoveredVoxels(Stretch(srcVoi.y, srcVoi.height), scale.y);
+  const AxisSpan z = CoveredVoxels(Stretch(srcVoi.z, srcVoi.depth), scale.z);
   if (x.Size() <= 0 || y.Size() <= 0 || z.Size() <= 0) return StatusNothingToDo;
   covered = {x.begin, y.begin, z.begin, x.Size(), y.Size(), z.Size()};
   return StatusOk;

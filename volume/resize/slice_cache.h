@@ -3,8 +3,9 @@
 
 #include <array>
 
+#include "frame/addressing.h"
 #include "frame/checked.h"
-#include "volume/resize/job.h"
+#include "volume/resize/work_buffer.h"
 
 namespace vesk {
 
