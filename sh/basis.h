@@ -6,6 +6,7 @@
 // its imaginary part. K normalises. All of it is worked out here, at compile time.
 #pragma once
 
+#include <array>
 #include <numbers>
 #include <numeric>
 
@@ -26,6 +27,15 @@ constexpr int kMaxValues = ValueCount(kMaxBand);
 constexpr i64 Binomial(int n, int k) { return k == 0 ? 1 : Binomial(n, k - 1) * (n - k + 1) / k; }
 
 constexpr i64 Sign(int exponent) { return exponent % 2 == 0 ? 1 : -1; }
+
+// [m][j] is the coefficient of x^(m - j) * y^j in T(m) if j is even, and in T(-m) if it is odd.
+inline constexpr auto kComplexPowers = [] {
+  std::array<std::array<f64, kMaxBand + 1>, kMaxBand + 1> table = {};
+  for (int m = 0; m <= kMaxBand; ++m) {
+    for (int j = 0; j <= m; ++j) table[m][j] = static_cast<f64>(Sign(j / 2) * Binomial(m, j));
+  }
+  return table;
+}();
 
 // Newton's iteration, which falls toward the root until rounding stops it.
 constexpr f64 SquareRoot(f64 value) {

@@ -62,13 +62,14 @@ inline std::array<F32x4, kLanes> Transpose(const F32x4* values) {
 
 // Writes `count` values of four directions, one direction after another.
 [[gnu::always_inline]] inline void StoreByDirection(const F32x4* values, ptrdiff_t count, f32* dst) {
-  ptrdiff_t k = 0;
-  for (; k + kLanes <= count; k += kLanes) {
+  // In an odd count of all bands, the one value that is left over is then the constant of band 0.
+  const ptrdiff_t leftOver = count % kLanes;
+  for (ptrdiff_t k = 0; k < leftOver; ++k) {
+    for (int lane = 0; lane < kLanes; ++lane) dst[lane * count + k] = values[k][lane];
+  }
+  for (ptrdiff_t k = leftOver; k < count; k += kLanes) {
     const auto rows = Transpose(values + k);
     for (int lane = 0; lane < kLanes; ++lane) Store(dst + lane * count + k, rows[lane]);
-  }
-  for (; k < count; ++k) {
-    for (int lane = 0; lane < kLanes; ++lane) dst[lane * count + k] = values[k][lane];
   }
 }
 

@@ -1,34 +1,15 @@
 // The values themselves: of one band, and of all bands up to one.
-#include <array>
-#include <utility>
-
 #include "frame/checked.h"
 #include "sh/evaluator.h"
 
 namespace vesk::sh {
 namespace {
 
-template <int l>
-void SHBandPoly_32f(Directions directions, f32* dst) {
-  ptrdiff_t i = 0;
-  for (; i < directions.InFours(); i += kLanes) {
-    F32x4 values[BandSize(l)];
-    ClosedForms<F32x4>(directions.At<F32x4>(i)).OneBand<l>(values);
-    StoreByDirection(values, BandSize(l), dst + i * BandSize(l));
-  }
-  for (; i < directions.count; ++i) ClosedForms<f32>(directions.At<f32>(i)).OneBand<l>(dst + i * BandSize(l));
-}
-
-constexpr auto SHBandPolyTable = []<int... l>(std::integer_sequence<int, l...> /*bands*/) {
-  return std::array{SHBandPoly_32f<l>...};
-}
-(std::make_integer_sequence<int, kMaxBand + 1>());
-
 VeskStatus EvaluateOneBand(const Directions& directions, f32* dst, u32 band) {
   if (AnyNull(directions.x, directions.y, directions.z, dst)) return StatusNullPointer;
   if (band > kMaxBand) return StatusBandOutOfRange;
   if (directions.count == 0) return StatusBadSize;
-  if (directions.count > 0) SHBandPolyTable[band](directions, dst);
+  if (directions.count > 0) WriteBand(directions, static_cast<int>(band), dst);
   return StatusOk;
 }
 
@@ -48,7 +29,7 @@ VeskStatus EvaluateAllBands(const Directions& directions, f32* dst, u32 lastBand
   if (directions.count < 0) return StatusOk;
   if (!evaluator.HasTables()) return StatusNullPointer;
 
-  evaluator.ForEachFour(directions, ValueWriter{dst});
+  if (directions.InFours() > 0) evaluator.ForEachFour(directions, ValueWriter{dst});
   for (ptrdiff_t i = directions.InFours(); i < directions.count; ++i) {
     evaluator.Evaluate(directions.At<f32>(i), dst + i * evaluator.Count());
   }

@@ -3,27 +3,12 @@
 
 #include <type_traits>
 
+#include "sh/bands.h"
 #include "sh/closed_forms.h"
 #include "sh/recurrence.h"
 #include "sh/state.h"
 
 namespace vesk::sh {
-
-// Up to this band, a direction has so few values that it pays to compile each loop for that very band: the values then
-// go from the evaluator to their use in registers.
-constexpr int kLastUnrolledBand = 4;
-
-// Calls body(band), with the band as a std::integral_constant if it is a low one.
-template <int kBand = 0, class Body>
-void WithLowBandAsConstant(int band, Body body) {
-  if constexpr (kBand > kLastUnrolledBand) {
-    body(band);
-  } else if (band == kBand) {
-    body(std::integral_constant<int, kBand>());
-  } else {
-    WithLowBandAsConstant<kBand + 1>(band, body);
-  }
-}
 
 class Evaluator {
  public:
@@ -55,7 +40,6 @@ class Evaluator {
   // Calls use(i, values, count) with the values of directions i to i + 3, for all of directions.InFours(), in order.
   template <class Use>
   void ForEachFour(const Directions& directions, const Use& use) const {
-    if (directions.InFours() == 0) return;
     if (state_.mode == SHModeDirect) {
       WithLowBandAsConstant(LastBand(), [&](auto band) { Sweep(ByClosedForms(), directions, band, use); });
     } else {
@@ -70,9 +54,9 @@ class Evaluator {
   int LastBand() const { return static_cast<int>(lastBand_); }
   StoredFactors Factors() const { return {state_.recurZ, state_.recurPrev}; }
 
-  // The arguments are copies, which no store to the caller's arrays can change.
   template <class Method, class Band, class Use>
-  [[gnu::noinline]] static void Sweep(const Method& method, Directions directions, Band lastBand, Use use) {
+  [[gnu::noinline]] static void Sweep(const Method& method, Directions directions, Band lastBand,
+                                      const Use& __restrict use) {
     for (ptrdiff_t i = 0; i < directions.InFours(); i += kLanes) {
       F32x4 values[kMaxValues];
       if constexpr (std::is_same_v<Method, ByClosedForms>) {

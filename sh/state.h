@@ -12,7 +12,8 @@ constexpr int FactorCount(int lastBand) { return FactorIndex(lastBand + 1, 0); }
 
 // The factors of a record in SHModeRecurrence: Y(l, m) = Z * z * Y(l - 1, m) + Prev * Y(l - 2, m).
 struct StoredFactors {
-  f32 Band0() const { return Load<f32>(recurZ); }
+  // Of bands 0 and 1, from which the recurrence starts.
+  f32 Seed(int i) const { return Load<f32>(recurZ + i); }
   f64 Z(int i) const { return Load<f32>(recurZ + i); }
   f64 Prev(int i) const { return Load<f32>(recurPrev + i); }
 

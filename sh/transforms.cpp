@@ -42,72 +42,90 @@ Channels<T, kColours> Interleaved(T* triplets) {
 template <int kChannels>
 class Projection {
  public:
-  Projection(const Channels<const f32, kChannels>& samples, const Channels<f32, kChannels>& coefficients)
-      : samples_(samples), coefficients_(coefficients) {}
+  using Samples = Channels<const f32, kChannels>;
+  using Coefficients = Channels<f32, kChannels>;
 
-  void operator()(ptrdiff_t i, f32* values, int count) const {
+  // May overwrite the values.
+  static void One(const Samples& samples, const Coefficients& coefficients, ptrdiff_t i, f32* values, int count) {
     if constexpr (kChannels == 1) {
-      MulC_32f_I(samples_.At(0, i), values, count);
-      Add_32f_I(values, coefficients_.first[0], count);
+      MulC_32f_I(samples.At(0, i), values, count);
+      Add_32f_I(values, coefficients.first[0], count);
     } else {
       f32 scaled[kMaxValues];
       for (int c = 0; c < kChannels; ++c) {
-        MulC_32f(values, samples_.At(c, i), scaled, count);
-        Add_32f_I(scaled, coefficients_.first[c], count);
+        MulC_32f(values, samples.At(c, i), scaled, count);
+        Add_32f_I(scaled, coefficients.first[c], count);
       }
     }
   }
 
-  // A coefficient's sum has a fixed order, so here the lanes are four coefficients.
+  Projection(const Samples& samples, const Coefficients& coefficients, int /*count*/)
+      : samples_(samples), coefficients_(coefficients) {}
+
   [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
-    F32x4 samples[kLanes][kChannels];
-    for (int lane = 0; lane < kLanes; ++lane) {
-      for (int c = 0; c < kChannels; ++c) samples[lane][c] = Splat<F32x4>(samples_.At(c, i + lane));
+    FourSamples samples;
+    I32x4 zeros = {};
+    for (int c = 0; c < kChannels; ++c) {
+      samples[c] = F32x4{samples_.At(c, i), samples_.At(c, i + 1), samples_.At(c, i + 2), samples_.At(c, i + 3)};
+      zeros |= samples[c] == 0;
     }
+    if (const auto halves = std::bit_cast<U64x2>(zeros); (halves[0] | halves[1]) == 0) {
+      Accumulate(values, count, samples, [](F32x4 value, F32x4 sample) { return value * sample; });
+    } else {
+      Accumulate(values, count, samples, [](F32x4 value, F32x4 sample) { return sample != 0 ? value * sample : 0; });
+    }
+  }
+
+ private:
+  using FourSamples = std::array<F32x4, kChannels>;
+
+  // The order of a coefficient's sum is fixed, so the lanes must turn from four directions into four coefficients.
+  template <class Scale>
+  [[gnu::always_inline]] void Accumulate(const F32x4* values, int count, const FourSamples& samples,
+                                         Scale scale) const {
     int k = 0;
     for (; k + kLanes <= count; k += kLanes) {
       const auto rows = Transpose(values + k);
       for (int c = 0; c < kChannels; ++c) {
-        f32* coefficients = coefficients_.first[c] + k;
-        F32x4 sums = Load<F32x4>(coefficients);
-        for (int lane = 0; lane < kLanes; ++lane) sums += Scaled(rows[lane], samples[lane][c]);
-        Store(coefficients, sums);
+        F32x4 sums = Load<F32x4>(coefficients_.first[c] + k);
+        for (int lane = 0; lane < kLanes; ++lane) sums += scale(rows[lane], Splat<F32x4>(samples[c][lane]));
+        Store(coefficients_.first[c] + k, sums);
       }
     }
     for (; k < count; ++k) {
       for (int c = 0; c < kChannels; ++c) {
-        const F32x4 terms =
-            Scaled(values[k], F32x4{samples[0][c][0], samples[1][c][0], samples[2][c][0], samples[3][c][0]});
+        const F32x4 terms = scale(values[k], samples[c]);
         for (int lane = 0; lane < kLanes; ++lane) coefficients_.first[c][k] += terms[lane];
       }
     }
   }
 
- private:
-  static F32x4 Scaled(F32x4 values, F32x4 samples) {
-    return std::bit_cast<F32x4>(std::bit_cast<I32x4>(values * samples) & (samples != 0));
-  }
-
-  Channels<const f32, kChannels> samples_;
-  Channels<f32, kChannels> coefficients_;
+  Samples samples_;
+  Coefficients coefficients_;
 };
 
 // Writes the sum of coefficient * value, formed in index order and in double precision.
 template <int kChannels>
 class Reconstruction {
  public:
-  Reconstruction(const Channels<f32, kChannels>& samples, const Channels<const f32, kChannels>& coefficients)
-      : samples_(samples), coefficients_(coefficients) {}
+  using Samples = Channels<f32, kChannels>;
+  using Coefficients = Channels<const f32, kChannels>;
 
-  void operator()(ptrdiff_t i, f32* values, int count) const {
-    for (int c = 0; c < kChannels; ++c) DotProd_32f(values, coefficients_.first[c], count, &samples_.At(c, i));
+  static void One(const Samples& samples, const Coefficients& coefficients, ptrdiff_t i, const f32* values, int count) {
+    for (int c = 0; c < kChannels; ++c) DotProd_32f(values, coefficients.first[c], count, &samples.At(c, i));
+  }
+
+  Reconstruction(const Samples& samples, const Coefficients& coefficients, int count) : samples_(samples) {
+    for (int k = 0; k < count; ++k) {
+      for (int c = 0; c < kChannels; ++c) coefficients_[k][c] = Splat<F64x2>(f64{coefficients.first[c][k]});
+    }
   }
 
   [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
     F64x4 sums[kChannels] = {};
     for (int k = 0; k < count; ++k) {
       const F64x4 value = ToDouble(values[k]);
-      for (int c = 0; c < kChannels; ++c) sums[c] = sums[c] + f64{coefficients_.first[c][k]} * value;
+      for (int c = 0; c < kChannels; ++c) sums[c] = sums[c] + coefficients_[k][c] * value;
     }
     for (int c = 0; c < kChannels; ++c) {
       const F32x4 rounded = ToFloat(sums[c]);
@@ -116,10 +134,11 @@ class Reconstruction {
   }
 
  private:
-  Channels<f32, kChannels> samples_;
-  Channels<const f32, kChannels> coefficients_;
+  Samples samples_;
+  F64x2 coefficients_[kMaxValues][kChannels];
 };
 
+// A Step does one direction by its function One, and an object of it does four.
 template <template <int> class Step, class Sample, class Coefficient, int kChannels>
 VeskStatus Transform(const Directions& directions, const Channels<Sample, kChannels>& samples,
                      const Channels<Coefficient, kChannels>& coefficients, u32 lastBand, const SHState_32f* record) {
@@ -133,12 +152,13 @@ VeskStatus Transform(const Directions& directions, const Channels<Sample, kChann
   if (!evaluator.KnowsBandAndMode()) return StatusBandOutOfRange;
   if (!evaluator.HasTables()) return StatusNullPointer;
 
-  const Step<kChannels> step(samples, coefficients);
-  evaluator.ForEachFour(directions, step);
+  if (directions.InFours() > 0) {
+    evaluator.ForEachFour(directions, Step<kChannels>(samples, coefficients, evaluator.Count()));
+  }
   for (ptrdiff_t i = directions.InFours(); i < directions.count; ++i) {
     f32 values[kMaxValues];
     evaluator.Evaluate(directions.At<f32>(i), values);
-    step(i, values, evaluator.Count());
+    Step<kChannels>::One(samples, coefficients, i, values, evaluator.Count());
   }
   return StatusOk;
 }
