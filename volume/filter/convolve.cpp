@@ -1,5 +1,6 @@
-// Each of the two paths is written plainly, and again for blocks of columns. The blocks multiply in 16 bits, and are
-// used where the weights prove that this gives the same sums.
+// Kernels of 3x3x3 and 5x5x5 take the fast path, which adds their rows up in floats; all others take the general path,
+// which sums exactly. Each path is written plainly, and again for blocks of columns. The blocks multiply in 16 bits,
+// and are used where the weights prove that this gives the same sums.
 #include "volume/filter/convolve.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ void ConvolveGeneral(const FilterJob& job) {
       ForEachSourceRow(window, job.kernel.extent, [&](const i16* src, ptrdiff_t n) {
         const KernelRow weights = job.kernel.Row(n);
         for (i32 i = 0; i < weights.Width(); ++i) {
-          for (ptrdiff_t x = 0; x < count; ++x)
-            sums[x] += static_cast<i32>(WrappedProduct(src + done + x + i, weights[i]));
+          const i16* const tap = src + done + i;
+          for (ptrdiff_t x = 0; x < count; ++x) sums[x] += static_cast<i32>(WrappedProduct(tap + x, weights[i]));
         }
       });
       FinishRow(sums.data(), count, dst + done, finish);
