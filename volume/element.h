@@ -15,13 +15,19 @@ namespace vesk {
 // A hair above one half, so that a value which rounding left just short of a tie still goes up.
 constexpr f64 kRoundingBias = 0.5000001;
 
+// The integer voxel for a value that already holds kRoundingBias.
+template <class T>
+constexpr T BiasedToElement(f64 biased) {
+  return static_cast<T>(std::clamp<i32>(static_cast<i32>(biased), 0, std::numeric_limits<T>::max()));
+}
+
 // Integers are rounded, then saturated. `value` is a blend of a few voxels of type T, so it lies well within 32 bits.
 template <class T>
 constexpr T ToElement(f64 value) {
   if constexpr (std::is_floating_point_v<T>) {
     return static_cast<T>(value);
   } else {
-    return static_cast<T>(std::clamp<i32>(static_cast<i32>(value + kRoundingBias), 0, std::numeric_limits<T>::max()));
+    return BiasedToElement<T>(value + kRoundingBias);
   }
 }
 

@@ -618,6 +618,125 @@ VESK_API VeskStatus veskFilter_16s_C1PV(const int16_t* const pSrc[], int32_t src
  * Volume remap and affine warp
  * ------------------------------------------------------------------------------------------------------------------ */
 
+/*
+ * Both give each destination voxel the source's value at some position. Voxel centres lie at integer coordinates of the
+ * whole volume. Nothing is smoothed before shrinking. The destination must not overlap the source.
+ *
+ * The source box is srcVoi, cut to the volume. A voxel whose position is NaN, or outside the box of centres x0..x1,
+ * y0..y1, z0..z1, is left unwritten. That test is exact: a position that rounding puts a hair outside a face fails it.
+ *
+ * The kernel depends on the extents of the volume, not of the box: if one is below 4, a cubic code becomes InterLinear,
+ * and if one is 1, every code becomes InterNearest. Taps stay inside the volume but not always inside the box. On the
+ * z axis, and likewise on the others, they reach:
+ *
+ *   nearest    z0..z1
+ *   trilinear  z0..z1, and z0 - 1 if z0 = z1 > 0
+ *   cubic      z0 - 1..z1, or 0..max(z1, 2) if z0 = 0; the voxels at 0 and at z1 repeat beyond them
+ *
+ * pSrc holds srcVolume.depth pointers, and those of planes that no tap reaches may be null. Steps are not checked: they
+ * may be negative, zero or odd. The source's is rounded down to whole elements. Integer results are rounded half up and
+ * saturated.
+ *
+ * A source one plane deep is treated as an image, by rules of its own:
+ *
+ * - Only plane 0 of the source and of the destination is used, whatever the boxes say of z.
+ * - InterCubicBSpline and InterCubicB05C03 are refused, and the source step is used as it is.
+ * - Taps may lie anywhere in the plane, and the cubic codes have roundings and border rules of their own.
+ * - InterLinear truncates 16u results rather than rounding them.
+ */
+
+/*
+ * Remaps a volume: destination voxel (x, y, z) takes the source's value at the position that the three maps hold at
+ * (x, y, z). Each map, like the destination, has the extents dstVolume. A voxel depends on nothing else, so threads can
+ * share a remap in any way.
+ *
+ * StatusNullPointer       pSrc, pDst or a map is null.
+ * StatusBadSize           srcVoi has a negative origin, or it or a volume has an extent below 1.
+ * StatusBadInterpolation  The code is not one of the six.
+ * StatusNoIntersection    srcVoi starts outside the source volume.
+ * StatusNullPointer       A plane of the destination or of a map is null, or a source plane that the taps reach.
+ *
+ * A source one plane deep does not use the planes of zMap. In place of the last two statuses it gives:
+ *
+ * StatusNullPointer       Plane 0 of pSrc, pDst, xMap or yMap is null.
+ * StatusBadInterpolation  The code is InterCubicBSpline or InterCubicB05C03.
+ * StatusBadStep           A step is below 1.
+ * StatusRoiOutsideImage   srcVoi starts outside the plane in x or y.
+ */
+VESK_API VeskStatus veskRemap_8u_C1PV(const uint8_t* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                      VeskCuboid srcVoi, const float* const* xMap, const float* const* yMap,
+                                      const float* const* zMap, int32_t mapStep, uint8_t* const* pDst, int32_t dstStep,
+                                      VeskVolume dstVolume, int32_t interpolation);
+VESK_API VeskStatus veskRemap_16u_C1PV(const uint16_t* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                       VeskCuboid srcVoi, const float* const* xMap, const float* const* yMap,
+                                       const float* const* zMap, int32_t mapStep, uint16_t* const* pDst,
+                                       int32_t dstStep, VeskVolume dstVolume, int32_t interpolation);
+VESK_API VeskStatus veskRemap_32f_C1PV(const float* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                       VeskCuboid srcVoi, const float* const* xMap, const float* const* yMap,
+                                       const float* const* zMap, int32_t mapStep, float* const* pDst, int32_t dstStep,
+                                       VeskVolume dstVolume, int32_t interpolation);
+
+/* Takes the source position (x, y, z) to the destination position c * (x, y, z, 1). */
+typedef struct WarpAffineCoeffs3D {
+  double c[3][4];
+} WarpAffineCoeffs3D;
+
+/*
+ * Writes to *pSize the bytes of work buffer that a warp needs, which is always 0.
+ *
+ * StatusNullPointer       pSize is null.
+ * StatusBadSize           A box has a negative origin or an extent below 1.
+ * StatusBadChannelCount   nChannel is not 1.
+ * StatusBadInterpolation  The code is not one of the six.
+ */
+VESK_API VeskStatus veskWarpAffineGetBufSize(VeskCuboid srcVoi, VeskCuboid dstVoi, int32_t nChannel,
+                                             int32_t interpolation, int32_t* pSize);
+
+/*
+ * Warps a volume: each voxel of dstVoi takes the source's value at the position that the matrix takes to that voxel.
+ * Positions are accumulated step by step from the origin of dstVoi, so their last bits depend on that origin: threads
+ * that share a warp by taking one dstVoi each may not get the very bits of a single call.
+ *
+ * pDst     Voxel (0, 0) of each plane up to the last of dstVoi. The planes must hold dstVoi; earlier ones may be null.
+ * pBuffer  Not used. It may be null.
+ *
+ * StatusNullPointer       pSrc or pDst is null.
+ * StatusBadSize           A box has a negative origin, a box or the volume has an extent below 1, or an origin plus an
+ *                         extent of dstVoi is above 2^31 - 1 (z does not count for a source one plane deep).
+ * StatusNullPointer       pCoeffs is null.
+ * StatusBadCoeffs         The whole diagonal is within 1e-100 of zero, even if the matrix is invertible, as a cyclic
+ *                         exchange of the axes is. Or the first three columns of rows 1 and 2 are proportional.
+ * StatusBadInterpolation  The code is not one of the six.
+ * StatusNoIntersection    srcVoi starts outside the source volume.
+ * StatusBadCoeffs         The determinant is below 1e-10 in size, or the matrix or its inverse is not finite.
+ * StatusNullPointer       A plane of dstVoi is null, or a source plane that the taps reach.
+ *
+ * A source one plane deep is warped by rows 0 and 1 of the matrix without their z column; the other entries need only
+ * pass the first test above. The pixels written are those of dstVoi whose centres lie in the parallelogram that the
+ * corner centres of the source box go to. One on its border is left unwritten if rounding puts it a hair outside.
+ * InterCubicLagrange becomes InterLinear on a plane under 4 pixels wide or high. The call allocates 8 bytes for each
+ * row that it covers. In place of the last three statuses it gives:
+ *
+ * StatusNullPointer       Plane 0 of pSrc or pDst is null.
+ * StatusBadInterpolation  The code is InterCubicBSpline or InterCubicB05C03.
+ * StatusBadCoeffs         The 2 x 2 matrix is singular.
+ * StatusRoiOutsideImage   srcVoi starts outside the plane in x or y.
+ * StatusRoiTooSmall       The source box is under two pixels wide or high.
+ * StatusBadCoeffs         The parallelogram is flat, or it, one of the six entries or the inverse is not finite.
+ * StatusNoDstOverlap      The parallelogram, cut to dstVoi, reaches no row or no column of pixel centres.
+ * StatusNoMemory          The allocation failed.
+ */
+VESK_API VeskStatus veskWarpAffine_8u_C1PV(const uint8_t* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                           VeskCuboid srcVoi, uint8_t* const* pDst, int32_t dstStep, VeskCuboid dstVoi,
+                                           const WarpAffineCoeffs3D* pCoeffs, int32_t interpolation, uint8_t* pBuffer);
+VESK_API VeskStatus veskWarpAffine_16u_C1PV(const uint16_t* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                            VeskCuboid srcVoi, uint16_t* const* pDst, int32_t dstStep,
+                                            VeskCuboid dstVoi, const WarpAffineCoeffs3D* pCoeffs, int32_t interpolation,
+                                            uint8_t* pBuffer);
+VESK_API VeskStatus veskWarpAffine_32f_C1PV(const float* const* pSrc, VeskVolume srcVolume, int32_t srcStep,
+                                            VeskCuboid srcVoi, float* const* pDst, int32_t dstStep, VeskCuboid dstVoi,
+                                            const WarpAffineCoeffs3D* pCoeffs, int32_t interpolation, uint8_t* pBuffer);
+
 #ifdef __cplusplus
 }
 #endif
