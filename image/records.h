@@ -36,6 +36,11 @@ constexpr bool IsValid(ImageRect rect) {
   return rect.x >= 0 && rect.y >= 0 && IsValid(ImageSize{rect.width, rect.height});
 }
 
+// For a valid rectangle.
+constexpr bool EndsWithinInt32(ImageRect rect) {
+  return rect.width <= kInt32Max - rect.x && rect.height <= kInt32Max - rect.y;
+}
+
 constexpr bool StartsOutside(ImageRect rect, ImageSize image) {
   return rect.x >= image.width || rect.y >= image.height;
 }

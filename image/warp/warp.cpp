@@ -1,28 +1,13 @@
 #include "image/warp/warp.h"
 
-#include <cmath>
-
 #include "image/channels.h"
 #include "image/warp/edges.h"
 #include "image/warp/kernels.h"
+#include "image/warp/singular.h"
 #include "platform/underflow_guard.h"
 
 namespace vesk {
 namespace {
-
-constexpr f64 kSingularTolerance = 1e-10;
-// A product this small cannot serve as the determinant's scale.
-constexpr f64 kNegligibleProduct = 1e-200;
-
-// False for NaN, which the test of the quadrangle then refuses.
-bool IsSingular(const WarpAffineCoeffs2D& c) {
-  const f64 diagonal = c.c00 * c.c11;
-  const f64 cross = c.c01 * c.c10;
-  const f64 determinant = std::abs(diagonal) <= kNegligibleProduct ? cross : (diagonal - cross) / diagonal;
-  return std::abs(determinant) <= kSingularTolerance;
-}
-
-bool EndsWithinInt32(ImageRect rect) { return rect.width <= kInt32Max - rect.x && rect.height <= kInt32Max - rect.y; }
 
 template <class Image>
 bool HasNullPlane(const Image& image, ChannelLayoutCode layout) {
@@ -51,7 +36,7 @@ VeskStatus WarpAffineImage(const SourceImage& src, ImageRect srcRoi, DestImage d
                            WarpImageFormat format, const WarpAffineCoeffs2D& coeffs, i32 interpolation) {
   const i32 code = InterpolationCode(interpolation);
   if (const VeskStatus status = CheckArguments(src, srcRoi, dst, dstRoi, format, code)) return status;
-  if (IsSingular(coeffs)) return StatusBadCoeffs;
+  if (ProductsAgree(coeffs.c00 * coeffs.c11, coeffs.c01 * coeffs.c10)) return StatusBadCoeffs;
   if (StartsOutside(srcRoi, src.size)) return StatusRoiOutsideImage;
   const ImageRect region = CutToImage(srcRoi, src.size);
   if (region.width < 2 || region.height < 2) return StatusRoiTooSmall;

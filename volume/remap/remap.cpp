@@ -1,4 +1,6 @@
 // The volume remap: its checks, and the walk that hands runs of map positions to a sampler.
+#include "image/remap/remap.h"
+
 #include <algorithm>
 
 #include "platform/lanes.h"
@@ -57,11 +59,20 @@ void RemapVolumeRow(const SampledVolume<T>& src, SamplerFn<T> sample, MapRows ma
 }
 
 template <class T>
+VeskStatus RemapSinglePlane(const SourceVolume<T>& src, const VolumeMaps& maps, PlaneArray<T> dst, VeskVolume dstVolume,
+                            i32 interpolation) {
+  return RemapImage<T>(src.FirstPlane(), RectOf(src.voi), {maps.x.planes[0], maps.x.step},
+                       {maps.y.planes[0], maps.y.step}, {dst.planes[0], dst.step}, {dstVolume.width, dstVolume.height},
+                       interpolation);
+}
+
+template <class T>
 VeskStatus RemapVolume(const SourceVolume<T>& src, const VolumeMaps& maps, PlaneArray<T> dst, VeskVolume dstVolume,
                        i32 interpolation) {
   if (AnyNull(src.planes, dst.planes, maps.x.planes, maps.y.planes, maps.z.planes)) return StatusNullPointer;
   if (!IsValid(src.extent) || !IsValid(src.voi) || !IsValid(dstVolume)) return StatusBadSize;
   if (!IsVolumeInterpolation(interpolation)) return StatusBadInterpolation;
+  if (src.extent.depth == 1) return RemapSinglePlane(src, maps, dst, dstVolume, interpolation);
   if (StartsOutside(src.voi, src.extent)) return StatusNoIntersection;
 
   const SampledVolume<T> sampled = src.Sampled();

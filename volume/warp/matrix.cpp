@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "image/warp/singular.h"
+
 namespace vesk {
 namespace {
 
 constexpr f64 kNegligibleDiagonal = 1e-100;
 constexpr f64 kSmallestDeterminant = 1e-10;
-
-bool ProductsAgree(f64 p, f64 q) { return std::abs(std::abs(p) <= 1e-200 ? q : (p - q) / p) <= 1e-10; }
 
 bool IsFinite(Position p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 

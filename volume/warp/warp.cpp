@@ -1,4 +1,6 @@
 // The volume affine warp: its checks, and the walk that steps a source position through the destination box.
+#include "image/warp/warp.h"
+
 #include <algorithm>
 
 #include "volume/samplers.h"
@@ -45,9 +47,12 @@ void WarpAffinePlanes(const SampledVolume<T>& src, SamplerFn<T> sample, const In
   }
 }
 
-constexpr bool EndsWithin32Bits(VeskCuboid box, bool zCounts) {
-  return box.width <= kInt32Max - box.x && box.height <= kInt32Max - box.y &&
-         (!zCounts || box.depth <= kInt32Max - box.z);
+template <class T>
+VeskStatus WarpAffineSinglePlane(const SourceVolume<T>& src, PlaneArray<T> dst, VeskCuboid dstVoi,
+                                 const WarpAffineCoeffs3D& coeffs, i32 interpolation) {
+  const auto& c = coeffs.c;
+  return WarpAffineImage(src.FirstPlane(), RectOf(src.voi), {dst.planes[0], dst.step}, RectOf(dstVoi),
+                         {TypeCodeOf<T>(), C1}, {c[0][0], c[0][1], c[0][3], c[1][0], c[1][1], c[1][3]}, interpolation);
 }
 
 template <class T>
@@ -56,14 +61,15 @@ VeskStatus WarpAffineVolume(const SourceVolume<T>& src, PlaneArray<T> dst, VeskC
   if (AnyNull(src.planes, dst.planes)) return StatusNullPointer;
   if (!IsValid(src.extent) || !IsValid(src.voi) || !IsValid(dstVoi)) return StatusBadSize;
   const bool singlePlane = src.extent.depth == 1;
-  if (!EndsWithin32Bits(dstVoi, !singlePlane)) return StatusBadSize;
+  if (!EndsWithinInt32(RectOf(dstVoi)) || (!singlePlane && dstVoi.depth > kInt32Max - dstVoi.z)) return StatusBadSize;
   if (coeffs == nullptr) return StatusNullPointer;
   if (IsDegenerate(*coeffs)) return StatusBadCoeffs;
   if (!IsVolumeInterpolation(interpolation)) return StatusBadInterpolation;
+  if (singlePlane) return WarpAffineSinglePlane(src, dst, dstVoi, *coeffs, interpolation);
   if (StartsOutside(src.voi, src.extent)) return StatusNoIntersection;
 
   InverseAffine3D inverse;
-  if (const VeskStatus status = InvertAffine3D(*coeffs, inverse); status != StatusOk) return status;
+  if (const VeskStatus status = InvertAffine3D(*coeffs, inverse)) return status;
   const SampledVolume<T> sampled = src.Sampled();
   const i32 code = ReduceInterpolation(interpolation, src.extent);
   const VoxelBounds box = BoundsOf(dstVoi);
