@@ -28,6 +28,12 @@ using DestChannels = Channels<u8>;
 SourceChannels ChannelsOf(const SourceImage& image, ChannelLayoutCode layout, i32 elementBytes);
 DestChannels ChannelsOf(const DestImage& image, ChannelLayoutCode layout, i32 elementBytes);
 
+// The only channel of a C1 image.
+template <class T, class Byte>
+Plane<T> PlaneOf(const Channels<Byte>& image) {
+  return {reinterpret_cast<T*>(image.origin[0]), image.rowStep};
+}
+
 struct DestPixel {
   const DestChannels& image;
   i32 x, y;

@@ -2,31 +2,11 @@
 // taps; it hands them over in runs.
 #pragma once
 
+#include "image/interp/run.h"
 #include "image/interp/samplers.h"
+#include "image/interp/staged.h"
 
 namespace vesk {
-
-// Long enough to spread the cost of a call, short enough to stay in the nearest cache and on a small stack.
-constexpr i32 kRunLength = 64;
-
-// The source points of up to kRunLength consecutive destination pixels, from (column, row) on.
-struct PointRun {
-  const f64* x;
-  const f64* y;
-  i32 count;
-  i32 column, row;
-
-  PointRun Part(i32 first, i32 end) const { return {x + first, y + first, end - first, column + first, row}; }
-};
-
-// Calls visit(part) for each longest part of `run` whose points all pass accepts(x, y).
-template <class Accepts, class Visit>
-void ForEachPart(const PointRun& run, Accepts accepts, Visit visit) {
-  for (i32 first = 0, end = 0; first < run.count; first = ++end) {
-    while (end < run.count && accepts(run.x[end], run.y[end])) ++end;
-    if (end > first) visit(run.Part(first, end));
-  }
-}
 
 using RunSamplerFn = void (*)(const SourceChannels& src, const DestChannels& dst, const PointRun& run);
 
@@ -45,9 +25,22 @@ struct Resampler {
   void operator()(const PointRun& run) const { sampleRun(src, dst, run); }
 };
 
+// Only what the volume functions reach is worth the larger code of the stages.
+template <class T, ChannelLayoutCode kLayout, class Sampler>
+constexpr RunSamplerFn ChooseRunSampler() {
+  if constexpr (kLayout != C1 || TypeCodeOf<T>() > Type16u || std::is_same_v<Sampler, Lanczos>) {
+    return SampleEachPoint<T, Sampler>;
+  } else if constexpr (std::is_same_v<Sampler, Nearest>) {
+    return CopyInStages<T>;
+  } else {
+    return SampleInStages<T, Sampler>;
+  }
+}
+
 template <class T, ChannelLayoutCode kLayout, class Sampler>
 Resampler MakeResampler(const SourceImage& src, const DestImage& dst) {
-  return {ChannelsOf(src, kLayout, sizeof(T)), ChannelsOf(dst, kLayout, sizeof(T)), SampleEachPoint<T, Sampler>};
+  return {ChannelsOf(src, kLayout, sizeof(T)), ChannelsOf(dst, kLayout, sizeof(T)),
+          ChooseRunSampler<T, kLayout, Sampler>()};
 }
 
 }  // namespace vesk

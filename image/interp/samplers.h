@@ -1,5 +1,6 @@
 // One sampler per interpolation, for both engines. Sample<T> forms a destination pixel from the source around the
-// point (x, y), which lies less than half a pixel outside the image. Place says where an axis's taps begin.
+// point (x, y), which lies less than half a pixel outside the image. Along one axis, Centre places a window
+// around the point, and Place, where there is one, moves that window into the image.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 namespace vesk {
 
 struct Placement {
-  i32 first;
+  i32 first;  // The index of the first tap.
   f64 fraction;
 };
 
@@ -41,12 +42,15 @@ template <bool kSnapsFraction>
 struct BasicBilinear {
   static constexpr size_t kTaps = 2;
 
-  // On the last sample the pair moves one step inward.
-  static Placement Place(f64 position, i32 extent) {
+  static Placement Centre(f64 position) {
     const i32 base = BaseIndex(position);
-    if (base >= extent - 1) return {extent - 2, 1.0};
     const f64 fraction = position - base;
     return {base, kSnapsFraction && fraction < kSnapBias ? 0.0 : fraction};
+  }
+
+  static Placement Place(f64 position, i32 extent) {
+    const Placement centred = Centre(position);
+    return centred.first < extent - 1 ? centred : Placement{extent - 2, 1.0};
   }
 
   // Only 8u is rounded; the other integers are truncated.
@@ -76,11 +80,25 @@ using Bilinear = BasicBilinear<false>;
 // For computed positions and a truncating store, where a fraction of rounding noise would cost a whole unit.
 using SnappedBilinear = BasicBilinear<true>;
 
+template <class Filter>
+struct FilterSampler : Filter {
+  // What the filter's point helper gives for one channel, from samples that are already at hand.
+  template <class T, class Tap>
+  static T Interpolate(f64 tx, f64 ty, Tap tap) {
+    const auto wx = Filter::Horizontal(static_cast<Coordinate<T>>(tx));
+    const auto wy = Filter::Vertical(static_cast<Coordinate<T>>(ty));
+    return Filter::template ToElement<T>(SeparableSum(wx, wy, tap));
+  }
+};
+
 // The window moves inward at an edge, so it needs an image of at least 4 x 4 pixels.
-struct Lagrange : LagrangeFilter {
+struct Lagrange : FilterSampler<LagrangeFilter> {
+  static Placement From(i32 first, f64 position) { return {first, position - 1 - first}; }
+
+  static Placement Centre(f64 position) { return From(BaseIndex(position) - kTapsBefore<kTaps>, position); }
+
   static Placement Place(f64 position, i32 extent) {
-    const i32 first = std::clamp(BaseIndex(position) - kTapsBefore<kTaps>, 0, extent - i32{kTaps});
-    return {first, position - 1 - first};
+    return From(std::clamp(Centre(position).first, 0, extent - i32{kTaps}), position);
   }
 
   template <class T>
@@ -94,15 +112,18 @@ struct Lagrange : LagrangeFilter {
 
 template <size_t kTaps>
 bool FitsInside(Window window, ImageSize image) {
-  return window.left >= 0 && window.top >= 0 && window.left <= image.width - i32{kTaps} &&
-         window.top <= image.height - i32{kTaps};
+  // As unsigned numbers, negative indices are too large.
+  const auto fits = [](u32 first, i32 extent) {
+    return first < static_cast<u32>(std::max(extent - i32{kTaps} + 1, 0));
+  };
+  return fits(window.left, image.width) && fits(window.top, image.height);
 }
 
 // The window stays centred on the point, and repeats the edge pixels where it would leave the image.
 template <class T, class Sampler, auto kInteriorPoint, auto kClampedPoint, auto kClampTaps>
 void SampleCentred(const SourceChannels& src, f64 x, f64 y, DestPixel dst) {
-  const Placement column = Sampler::Place(x);
-  const Placement row = Sampler::Place(y);
+  const Placement column = Sampler::Centre(x);
+  const Placement row = Sampler::Centre(y);
   const auto tx = static_cast<Coordinate<T>>(column.fraction);
   const auto ty = static_cast<Coordinate<T>>(row.fraction);
   if (const Window window = {column.first, row.first}; FitsInside<Sampler::kTaps>(window, src.size)) {
@@ -112,8 +133,8 @@ void SampleCentred(const SourceChannels& src, f64 x, f64 y, DestPixel dst) {
   }
 }
 
-struct CatmullRom : CatmullRomFilter {
-  static Placement Place(f64 position) {
+struct CatmullRom : FilterSampler<CatmullRomFilter> {
+  static Placement Centre(f64 position) {
     const i32 base = BaseIndex(position);
     return {base - kTapsBefore<kTaps>, position - base};
   }
@@ -124,7 +145,7 @@ struct CatmullRom : CatmullRomFilter {
 };
 
 struct Lanczos : LanczosFilter {
-  static Placement Place(f64 position) {
+  static Placement Centre(f64 position) {
     const i32 first = BaseIndex(position) - kTapsBefore<kTaps>;
     return {first, first - position};
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "image/interp/resampler.h"
+#include "platform/lanes.h"
 
 namespace vesk {
 namespace {
@@ -57,6 +58,17 @@ void ReadMap(const CoordinateMap& map, const PointRun& run, f64* coordinates) {
   for (i32 i = 0; i < run.count; ++i) coordinates[i] = Load<MapValue>(values + (run.column + i) * sizeof(MapValue));
 }
 
+// Two points at a time, without a branch for each.
+bool ContainsAll(InclusiveRect roi, const PointRun& run) {
+  const auto within = [](F64x2 v, f64 low, f64 high) { return Both(v >= low, v <= high); };
+  Mask64x2 all = LaneMask(0b11);
+  for (i32 i = 0; i + 1 < run.count; i += 2) {
+    const F64x2 x = Load<F64x2>(run.x + i), y = Load<F64x2>(run.y + i);
+    all = Both(all, Both(within(x, roi.left, roi.right), within(y, roi.top, roi.bottom)));
+  }
+  return LaneBits(all) == 0b11 && Contains(roi, run.x[run.count - 1], run.y[run.count - 1]);
+}
+
 template <class MapValue>
 [[gnu::noinline]] void WalkMaps(const RemapJob& job, const Resampler& resample, EdgeRuleFn edgeRule) {
   const auto inRegion = [roi = job.roi](f64 x, f64 y) { return Contains(roi, x, y); };
@@ -66,8 +78,12 @@ template <class MapValue>
       run.count = std::min(kRunLength, job.dstSize.width - run.column);
       ReadMap<MapValue>(job.xMap, run, x);
       ReadMap<MapValue>(job.yMap, run, y);
-      ForEachPart(run, inRegion, resample);
-      edgeRule(resample, job.roi, run);
+      if (ContainsAll(job.roi, run)) {
+        resample(run);
+      } else {
+        ForEachPart(run, inRegion, resample);
+        edgeRule(resample, job.roi, run);
+      }
     }
   }
 }
