@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "image/warp/spans.h"
+#include "tests/support/random.h"
+
+namespace vesk::test {
+namespace {
+
+VeskStatus Scan(const WarpAffineCoeffs2D& coeffs, ImageRect region, InclusiveRect rect, RowSpans& rows) {
+  WarpQuad quad;
+  if (const VeskStatus status = GetAffineQuad(region, coeffs, quad)) return status;
+  return BuildRowSpans(quad, rect, OrientationOf(quad), rows);
+}
+
+TEST(ImageWarpGeometry, WorkedSpans) {
+  using Spans = std::vector<std::array<i32, 3>>;  // Row, start, end.
+  const struct {
+    WarpAffineCoeffs2D coeffs;
+    ImageRect region;
+    Spans spans;
+  } cases[] = {
+      {{1, 0, 0, 0, 1, 0}, {0, 0, 4, 3}, {{0, 0, 3}, {1, 0, 3}, {2, 0, 3}}},
+      {{-1, 0, 10, 0, 1, 0}, {0, 0, 4, 2}, {{0, 7, 9}, {1, 7, 9}}},                          // Mirrored and cut.
+      {{0.1, 3, 0.5, 0, 3, 0}, {0, 0, 2, 2}, {{0, 1, 0}, {1, 2, 1}, {2, 3, 2}, {3, 4, 3}}},  // Between the centres.
+      {{1, 0, -1, 0, 1, -2}, {0, 0, 20, 3}, {{0, 0, 9}}},                                    // Touching along a row.
+      {{1, 0, 9, 0, 1, 4}, {0, 0, 3, 2}, {{4, 9, 9}, {5, 9, 9}}},                            // Along a column.
+      {{1, -1, 4, 1, 1, 9}, {0, 0, 3, 3}, {{9, 4, 4}}},                                      // At a corner.
+      {{1 - 3e-14, 0, 2 + 2e-14, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 2, 4}}},                   // Within the tolerance.
+      {{1 - 5e-13, 0, 2 + 2e-13, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 3, 3}}},                   // Beyond it.
+      {{1, 0, 0, 0, 1, -9}, {0, 0, 4, 3}, {}},                                               // Above the rectangle.
+      {{0.1, 0, 2.2, 0, 1, 0}, {0, 0, 4, 3}, {}},                                            // On no whole column.
+      {{1, 0, 0, 0, 0.1, 2.2}, {0, 0, 4, 3}, {}},                                            // On no whole row.
+  };
+  for (const auto& c : cases) {
+    RowSpans rows;
+    EXPECT_EQ(Scan(c.coeffs, c.region, {0, 0, 9, 9}, rows), c.spans.empty() ? StatusNoDstOverlap : StatusOk);
+    Spans spans;
+    for (i32 y = rows.firstRow; y <= rows.lastRow; ++y) spans.push_back({y, rows[y].xStart, rows[y].xEnd});
+    EXPECT_EQ(spans, c.spans) << "case " << &c - cases;
+  }
+}
+
+TEST(ImageWarpGeometry, SpansHoldExactlyThePointsOfTheParallelogram) {
+  constexpr ImageRect kRegion = {1, 2, 6, 5};
+  constexpr InclusiveRect kRect = {2, 1, 11, 9};
+  Random random(1);
+  for (i32 round = 0; round < 2000; ++round) {
+    // In halves, so that the test below is exact and many centres lie on an edge.
+    const auto draw = [&](i32 low, i32 high) { return random.Int(2 * low, 2 * high) / 2.0; };
+    const WarpAffineCoeffs2D c = {draw(-2, 2), draw(-2, 2), draw(0, 12), draw(-2, 2), draw(-2, 2), draw(0, 12)};
+    const f64 determinant = c.c00 * c.c11 - c.c01 * c.c10;
+    RowSpans rows;
+    ASSERT_EQ(Scan(c, kRegion, kRect, rows) == StatusBadCoeffs, determinant == 0);
+    for (i32 i = 0; i < 14 * 12 && determinant != 0; ++i) {
+      const i32 x = i % 14, y = i / 14;
+      const f64 sx = (c.c11 * (x - c.c02) - c.c01 * (y - c.c12)) / determinant;
+      const f64 sy = (c.c00 * (y - c.c12) - c.c10 * (x - c.c02)) / determinant;
+      ASSERT_EQ(y >= rows.firstRow && y <= rows.lastRow && x >= rows[y].xStart && x <= rows[y].xEnd,
+                Contains(kRect, x, y) && Contains(ToInclusive(kRegion), sx, sy))
+          << "round " << round << " at " << x << ", " << y;
+    }
+  }
+}
+
+TEST(ImageWarpGeometry, QuadranglesAreToldApart) {
+  EXPECT_EQ(CheckQuadConvex({{{0, 0}, {3, 0}, {3, 2}, {0, 2}}}), QuadShape::kClockwise);
+  EXPECT_EQ(CheckQuadConvex({{{0, 0}, {0, 2}, {3, 2}, {3, 0}}}), QuadShape::kCounterClockwise);
+  EXPECT_EQ(CheckQuadConvex({{{0, 0}, {3, 0}, {1, 1}, {0, 3}}}), QuadShape::kNotConvex);
+  EXPECT_EQ(CheckQuadConvex({{{0, 0}, {1, 0}, {2, 0}, {0, 2}}}), QuadShape::kDegenerate);
+}
+
+}  // namespace
+}  // namespace vesk::test

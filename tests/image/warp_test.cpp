@@ -1,0 +1,269 @@
+
+#include <cmath>
+#include <utility>
+
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
+#include "image/warp/edges.h"
+#include "tests/image/support.h"
+#include "tests/support/allocator.h"
+#include "tests/support/sparse.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr WarpAffineCoeffs2D kIdentity = {1, 0, 0, 0, 1, 0};
+constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
+
+VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, const WarpAffineCoeffs2D& coeffs,
+                i32 code) {
+  return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
+}
+
+// The source point of each pixel of `dstRoi` that is covered, as the kernels accumulate it; NaN elsewhere.
+std::vector<WarpPoint> SourcePoints(const WarpAffineCoeffs2D& coeffs, ImageRect region, ImageRect dstRoi,
+                                    ImageSize dst) {
+  const WarpInverseMatrix a = InvertQuad(AffineQuadCorners(coeffs, ToInclusive(region)), region);
+  const f64 determinant = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10;
+  std::vector<WarpPoint> points(dst.width * dst.height, {NAN, NAN});
+  WarpPoint origin = {a.a01 * dstRoi.y + a.a02, a.a11 * dstRoi.y + a.a12};
+  for (i32 y = dstRoi.y; y < dstRoi.y + dstRoi.height; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
+    for (i32 x = dstRoi.x, i = y * dst.width + x; x < dstRoi.x + dstRoi.width; ++x, ++i) {
+      const f64 sx = (coeffs.c11 * (x - coeffs.c02) - coeffs.c01 * (y - coeffs.c12)) / determinant;
+      const f64 sy = (coeffs.c00 * (y - coeffs.c12) - coeffs.c10 * (x - coeffs.c02)) / determinant;
+      if (!Contains(ToInclusive(region), sx, sy)) continue;
+      const bool starts = std::isnan(points[i - 1].x);
+      points[i] = starts ? WarpPoint{a.a00 * x, a.a10 * x} + origin : points[i - 1] + WarpPoint{a.a00, a.a10};
+      EXPECT_NEAR(points[i].x, sx, 1e-12);
+      EXPECT_NEAR(points[i].y, sy, 1e-12);
+    }
+  }
+  return points;
+}
+
+TEST(ImageWarp, EveryKernelFollowsItsFormula) {
+  constexpr ImageSize kDstSize = {80, 9};
+  constexpr ImageRect kDstRoi = {2, 1, 76, 7};
+  const struct {
+    WarpAffineCoeffs2D coeffs;
+    ImageSize size;
+    ImageRect roi;
+  } cases[] = {
+      {{9.13, 0.71, 0.37, 0.0931, 0.8317, 0.713}, {9, 8}, {0, 0, 9, 8}},  // Its spans are longer than a run.
+      {{-1.71, 0.93, 19.3, 0.613, 1.117, -5.31}, {9, 8}, {2, 3, 4, 99}},  // Mirrored.
+      {{4.31, 0.23, 3.17, -0.37, 1.93, 0.91}, {3, 5}, {0, 0, 3, 5}},      // Too narrow for Lagrange.
+  };
+  for (const auto& [coeffs, size, roi] : cases) {
+    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), kDstRoi, kDstSize);
+    for (i32 row = 0; row < 24; ++row) {
+      const Strides strides = {
+          .rowPadding = 1, .reversed = row % 4 == 2, .flush = row % 2 ? Flush::kStart : Flush::kEnd};
+      const TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
+      for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+        const TestImage dst(src.type, src.layout, kDstSize, 99, strides);
+        ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), kDstRoi, {src.type, src.layout}, coeffs, code),
+                  StatusOk);
+        const i32 reduced = code == InterCubicLagrange && size.width < 4 ? InterLinear : code;
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) {
+          const WarpPoint point = points[y * kDstSize.width + x];
+          const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
+          return kept ? dst.Original(x, y, c) : Interpolated(src, reduced, point.x, point.y, c);
+        })) << "code "
+            << code;
+      }
+    }
+  }
+}
+
+TEST(ImageWarp, WholePixelMovesLoseNothingToTheTruncatingStore) {
+  for (const ImageSize size : {ImageSize{256, 256}, {50, 99}, {640, 12}}) {
+    const TestImage src(Type16u, C1, size), same(Type16u, C1, size, 2),
+        turned(Type16u, C1, {size.height + 3, size.width}, 2);
+    ASSERT_EQ(Warp(src, same, same.Whole(), kIdentity, InterLinear), StatusOk);
+    EXPECT_TRUE(same.Matches([&](i32 x, i32 y, i32 c) { return src.Original(x, y, c); }));
+    ASSERT_EQ(Warp(src, turned, turned.Whole(), {0, -1, size.height + 2.0, 1, 0, 0}, InterLinear), StatusOk);
+    EXPECT_TRUE(turned.Matches([&](i32 x, i32 y, i32 c) {
+      return x < 3 ? turned.Original(x, y, c) : src.Original(y, size.height + 2 - x, c);
+    }));
+  }
+}
+
+TEST(ImageWarp, NearestKeepsTheBitsOfAFloatAndQuietsADouble) {
+  const auto copied = []<class Bits>(ElementTypeCode type, ChannelLayoutCode layout, Bits bits) {
+    Bits src[12] = {bits}, dst[12] = {};
+    constexpr i32 kStep = 6 * sizeof(Bits);
+    WarpAffineImage({src, {2, 2}, kStep}, {0, 0, 2, 2}, {dst, kStep}, {0, 0, 2, 2}, {type, layout}, kIdentity,
+                    InterNearest);
+    return dst[0];
+  };
+  EXPECT_EQ(copied(Type32f, C1, u32{0x7F800001}), 0x7F800001U);
+  EXPECT_EQ(copied(Type32f, C3, u32{0x7F800001}), 0x7F800001U);
+  EXPECT_EQ(copied(Type64f, C1, u64{0x7FF0000000000001}), 0x7FF8000000000001U);
+}
+
+TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
+  // Each side passes a quarter of a pixel from some centres: two flat sides, then two steep ones.
+  const WarpQuad quad = {{{1, 1}, {5, 2}, {4, 6}, {0, 5}}};
+  const struct {
+    i32 x, y, insideX, insideY;
+    f64 ownWeight;
+  } blends[] = {{2, 1, 2, 2, 0.25}, {3, 1, 3, 2, 0.5},  {4, 1, 4, 2, 0.75}, {1, 6, 1, 5, 0.75},
+                {2, 6, 2, 5, 0.5},  {3, 6, 3, 5, 0.25}, {5, 3, 4, 3, 0.25}, {5, 4, 4, 4, 0.5},
+                {5, 5, 4, 5, 0.75}, {0, 2, 1, 2, 0.75}, {0, 3, 1, 3, 0.5},  {0, 4, 1, 4, 0.25}};
+  for (i32 i = 0; i < 60; ++i) {
+    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {7, 7}, i);
+    const WarpQuad corners = i < 30 ? quad : WarpQuad{quad[3], quad[2], quad[1], quad[0]};
+    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, {0, 0, 6, 6}, OrientationOf(corners));
+    EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) {
+      for (const auto& b : blends) {
+        if (b.x != x || b.y != y) continue;
+        const f64 v = image.Original(x, y, c).low * b.ownWeight + image.At(b.insideX, b.insideY, c) * (1 - b.ownWeight);
+        const f64 stored = image.type == Type32f || image.type == Type64f ? Truncated(image.type, v) : std::round(v);
+        return Allowed{stored, stored};
+      }
+      return image.Original(x, y, c);
+    }));
+  }
+}
+
+TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
+  const TestImage src(Type8u, 2, {200, 200, 200, 200}), dst(Type8u, 4, std::vector<f64>(12, 0));
+  ASSERT_EQ(Warp(src, dst, dst.Whole(), {2, 0.5, 0.5, 0, 2, 0}, InterNearest | kSmooth), StatusOk);
+  EXPECT_EQ(dst.Values(), (std::vector<f64>{100, 200, 200, 100, 50, 200, 200, 150, 0, 200, 200, 200}));
+}
+
+// Whatever the status, the guard pages must stay untouched, and so must the destination around `rect`.
+void ExpectContained(ImageSize size, ImageRect rect, const WarpAffineCoeffs2D& coeffs, i32 variant) {
+  const Strides strides = {.flush = variant / 96 % 2 ? Flush::kStart : Flush::kEnd};
+  const TestImage src(kAllTypes[variant / 24 % 4], kAllLayouts[variant / 4 % 6], size, 1, strides);
+  const TestImage dst(src.type, src.layout, {rect.x + rect.width + 1, rect.y + rect.height + 1}, 2, strides);
+  const VeskStatus status = Warp(src, dst, rect, coeffs, kAllCodes[variant % 4] | kSmooth);
+  EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) {
+    return status == StatusOk && Contains(ToInclusive(rect), x, y) ? Allowed{-1e6, 1e6} : dst.Original(x, y, c);
+  }));
+}
+
+TEST(ImageWarp, ExtremeMatricesStayInsideBothImages) {
+  Random random(1);
+  for (i32 variant = 0; variant < 192; ++variant) {
+    ExpectContained({3, 3}, {0, 0, 2, 2}, {-0.01, -1e-16, 1.01, -1e13, 0, 1e13 + 1}, variant);
+    ExpectContained({2, 2}, {0, 0, 2, 3}, {-1e-17, 1, 0, -1, 1e-317, 0}, variant);
+    ExpectContained({4, 2}, {0, 0, 1, 3}, {1e101, -1e227, -5e100, 1e302, -1, -5e301}, variant);
+    for (i32 round = 0; round < 8; ++round) {
+      const auto draw = [&] {
+        const i32 exponent = random.Int(-60, 60);
+        return std::ldexp(random.Int(-3, 3), round % 2 ? exponent : exponent * 16);
+      };
+      // A point of the source lands near the rectangle.
+      WarpAffineCoeffs2D c = {draw(), draw(), 0, draw(), draw(), 0};
+      const WarpPoint pivot = {random.Int(0, 8) / 2.0, random.Int(0, 6) / 2.0};
+      c.c02 = 2 - (c.c00 * pivot.x + c.c01 * pivot.y);
+      c.c12 = 3 - (c.c10 * pivot.x + c.c11 * pivot.y);
+      ExpectContained({5, 4}, {round / 4, round / 4, 4, 5}, c, variant);
+    }
+  }
+}
+
+TEST(ImageWarp, UnusableMatricesAreRefused) {
+  const TestImage src(Type8u, C1, {4, 4}), dst(Type8u, C1, {4, 4}, 2);
+  const WarpAffineCoeffs2D refused[] = {
+      {1, 1, 0, 1, 1 + 1e-11, 0},                // Singular beside its own scale.
+      {0, 1e-6, 0, 1e-6, 0, 0},                  // Singular without one.
+      {1, 0, 1e20, 0, 1, 0},                     // Flattened by rounding.
+      {NAN, 0, 0, 0, 1, 0},                      //
+      {1, 0, 0, 0, 1, -kInfinity},               //
+      {1e200, 0, 0, 0, 1e200, 0},                // The cross products overflow.
+      {1e-310, 0, 0, 0, 1e120, 0},               // The inverse does.
+      {1e160, 0, -1e160, 1e160, 1e145, -1e160},  // A clipped vertex does.
+  };
+  for (const WarpAffineCoeffs2D& c : refused) {
+    EXPECT_EQ(Warp(src, dst, dst.Whole(), c, InterLinear), StatusBadCoeffs) << "case " << &c - refused;
+  }
+  EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); }));
+  EXPECT_EQ(Warp(src, dst, dst.Whole(), {0, 1, 0, 1, 0, 0}, InterLinear), StatusOk);
+  EXPECT_EQ(Warp(src, dst, dst.Whole(), {1e-6, 0, 0, 0, 1e-6, 0}, InterLinear), StatusOk);
+}
+
+// Each fault is added to those before it, and must win over them.
+TEST(ImageWarp, StatusesComeInOrder) {
+  const TestImage src(Type8u, P4, {8, 8});
+  u8 pixel = 101;
+  u8* planes[] = {&pixel, &pixel, &pixel, &pixel};
+  DestImage dst = {planes, 1};
+  ImageRect srcRoi = src.Whole(), dstRoi = {0, 0, 1, 1};
+  WarpImageFormat format = {Type8u, P4};
+  WarpAffineCoeffs2D coeffs = kIdentity;
+  const auto call = [&](i32 code = InterLinear) {
+    return WarpAffineImage(src.Source(), srcRoi, dst, dstRoi, format, coeffs, code);
+  };
+  const AllocatorSpy spy(0);
+  EXPECT_EQ(call(), StatusNoMemory);
+  dstRoi.x = kInt32Max - 1;
+  EXPECT_EQ(call(), StatusNoDstOverlap);
+  coeffs.c02 = 1e20;
+  EXPECT_EQ(call(), StatusBadCoeffs);
+  srcRoi.x = 7;
+  EXPECT_EQ(call(), StatusRoiTooSmall);
+  srcRoi.y = 8;
+  EXPECT_EQ(call(), StatusRoiOutsideImage);
+  coeffs.c00 = 0;
+  EXPECT_EQ(call(), StatusBadCoeffs);
+  planes[3] = nullptr;
+  EXPECT_EQ(call(), StatusNullPointer);
+  for (const WarpImageFormat unknown :
+       {WarpImageFormat{Type16s, C1}, {ElementTypeCode{-1}, C1}, {Type8u, ChannelLayoutCode{6}}}) {
+    format = unknown;
+    EXPECT_EQ(call(), StatusBadArg);
+  }
+  for (const i32 code : {3, 5, 7, 16, i32{InterSmoothEdge}}) EXPECT_EQ(call(code), StatusBadInterpolation);
+  dstRoi.width = 2;
+  EXPECT_EQ(call(3), StatusBadSize);
+  dst.pixels = nullptr;
+  EXPECT_EQ(call(3), StatusNullPointer);
+  EXPECT_EQ(pixel, 101);
+}
+
+TEST(ImageWarp, OneBlockOfSpansIsTakenAndReleased) {
+  const TestImage src(Type8u, C1, {4, 3}), dst(Type8u, C1, {9, 9});
+  const AllocatorSpy spy;
+  EXPECT_EQ(Warp(src, dst, dst.Whole(), kIdentity, InterLinear), StatusOk);
+  EXPECT_EQ(Warp(src, dst, {0, 0, 1, kInt32Max}, {1, 0, 0, 0, 2e9, 0}, InterLinear), StatusNoMemory);
+  EXPECT_EQ(spy.requestedBytes, 3 * 8);
+  EXPECT_EQ(spy.liveBlocks, 0);
+}
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+TEST(ImageWarp, RowsMayLieBeyondFourGigabytes) {
+  constexpr i32 kStep = 1 << 30;
+  const SparseBytes src(size_t{8} * kStep), dst(size_t{8} * kStep);
+  src.data()[size_t{5} * kStep + 1] = 77;
+  for (i32 slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(WarpAffineImage({src.data(), {4, 8}, kStep}, {0, 0, 4, 8}, {dst.data(), kStep}, {0, 5, 4, 3},
+                              {Type8u, C1}, {1, 0, 0, 0, 1, 1}, kAllCodes[slot]),
+              StatusOk);
+    EXPECT_EQ(std::exchange(dst.data()[size_t{6} * kStep + 1], 0), 77);
+  }
+}
+#endif
+
+#ifdef __SSE__
+TEST(ImageWarp, UnderflowInAKernelNeitherTrapsNorShows) {
+  constexpr u32 kFlag = _MM_EXCEPT_UNDERFLOW, kMask = _MM_MASK_UNDERFLOW;
+  const TestImage src(Type32f, 2, {0, 2e-38, 0, 2e-38}), dst(Type32f, C1, {8, 2});
+  const u32 usual = _mm_getcsr();
+  for (const u32 state : {0U, kFlag, kMask, kFlag | kMask}) {
+    _mm_setcsr((usual & ~(kFlag | kMask)) | state);
+    const VeskStatus status = Warp(src, dst, dst.Whole(), {7, 0, 0, 0, 1, 0}, InterLinear);
+    const u32 after = _mm_getcsr();
+    _mm_setcsr(usual);
+    EXPECT_EQ(status, StatusOk);
+    EXPECT_EQ(after & (kFlag | kMask), state);
+    EXPECT_EQ(std::fpclassify(static_cast<f32>(dst.At(1, 0))), FP_SUBNORMAL);
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace vesk::test
