@@ -15,8 +15,8 @@ constexpr f64 kGrazingLimit = 0.0017453292F;
 constexpr f32 kInfinity = std::numeric_limits<f32>::infinity();
 constexpr f32 kZeroOverZero = std::bit_cast<f32>(0xFFC00000U);
 
-// The first pixel of a block. The product wraps.
-f64 BlockStart(i32 block, i32 size) { return static_cast<i32>(static_cast<u32>(block) * static_cast<u32>(size)); }
+// The first pixel of a block.
+f64 BlockStart(i32 block, i32 size) { return static_cast<f64>(i64{block} * size); }
 
 template <class OriginOf>
 void HitPoints(OriginOf originOf, Planes<const f32> dir, const f32* dist, const i32* mask, Planes<f32> hit, i32 len,

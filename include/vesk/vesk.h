@@ -275,8 +275,8 @@ VESK_API VeskStatus veskIntersectMultipleSO_32f(const float origin[3], const flo
 
 /*
  * Writes the directions of a block of blockSize eye rays: block (wB, hB) of an image cut into blocks of cBlock. The
- * pixel in column X and row Y of the image gets origin + X * dW + Y * dH, not normalised. The products wB *
- * cBlock.width and hB * cBlock.height are taken modulo 2^32. Tested last: origin, dW, dH.
+ * pixel in column X and row Y of the image gets origin + X * dW + Y * dH, not normalised. Tested last: origin,
+ * dW, dH.
  */
 VESK_API VeskStatus veskCastEye_32f(const float origin[3], const float dW[3], const float dH[3], int32_t wB, int32_t hB,
                                     ImageSize cBlock, float* const dir[3], ImageSize blockSize);

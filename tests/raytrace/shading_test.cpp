@@ -137,6 +137,11 @@ TEST_F(Shading, EyeRaysOfABlockContinueTheImage) {
     const i32 x = 64 + i % 29, y = -24 + i / 29;
     return f64{right[c]} * x + (f64{down[c]} * y + kPoint[c]);
   });
+
+  // A block's first column can lie beyond 32 bits.
+  EXPECT_EQ(veskCastEye_32f(kPoint, right.data(), down.data(), 1 << 20, 0, {1 << 12, 8}, out, {29, 7}), StatusOk);
+  ExpectVectors(out,
+                [&](i32 i, int c) { return right[c] * (0x1p32 + i % 29) + (f64{down[c]} * (i / 29) + kPoint[c]); });
 }
 
 // Hands out valid arguments for one ray, but null for the pointer with the given number.
