@@ -1,0 +1,77 @@
+// What the tests of the remap and of the warp share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/bits.h"
+#include "tests/volume/remap/formula.h"
+
+namespace vesk::test {
+
+using VoxelTypes = testing::Types<u8, u16, f32>;
+
+// A third of the voxels are zero: beside them, a float result shows the last bits of its position and weights.
+template <class T>
+StridedVolume<T> Noise(VeskVolume extent, Strides strides = {}) {
+  Random random(7);
+  StridedVolume<T> volume(extent, strides);
+  volume.Fill([&](i32, i32, i32) { return random.Int(0, 2) == 0 ? T{} : random.Element<T>(); });
+  return volume;
+}
+
+// Spoils a sound call.
+template <class Call>
+struct StatusCase {
+  const char* name;
+  VeskStatus status;
+  void (*spoil)(Call& call);
+};
+
+// The cases come in the order of the checks: each gives its status alone, and still does with all later ones applied.
+template <class Call, class T>
+void ExpectRefusalsInOrder(const Call& sound, const StridedVolume<T>& dst, const std::vector<StatusCase<Call>>& cases) {
+  Call all = sound;
+  for (auto it = cases.rbegin(); it != cases.rend(); ++it) {
+    Call alone = sound;
+    it->spoil(alone);
+    it->spoil(all);
+    EXPECT_EQ(alone.Run(), it->status) << it->name;
+    EXPECT_EQ(all.Run(), it->status) << it->name << ", with the later faults";
+  }
+  EXPECT_TRUE(IsUnwritten(dst));
+  EXPECT_EQ(sound.Run(), StatusOk);
+}
+
+template <class T>
+constexpr T* kNullPlanes[8] = {};
+
+// The volume's plane pointers, with that of plane z null.
+template <class T>
+std::vector<T*> WithoutPlane(const StridedVolume<T>& volume, i32 z) {
+  std::vector<T*> planes(volume.Planes(), volume.Planes() + volume.Extent().depth);
+  planes[z] = nullptr;
+  return planes;
+}
+
+// run(planes, srcVoi, code) returns the status of a call on `src`, which is 6 planes deep.
+template <class Run>
+void ExpectOnlyReachedPlanesNeeded(const StridedVolume<u8>& src, Run run) {
+  const struct {
+    i32 code, z, depth;
+    std::string needed;
+  } cases[] = {{InterNearest, 2, 1, "..x..."},         {InterLinear, 2, 2, "..xx.."},
+               {InterLinear, 2, 1, ".xx..."},          {InterLinear, 0, 1, "x....."},
+               {InterCubicBSpline, 2, 2, ".xxx.."},    {InterCubicLagrange, 0, 1, "xxx..."},
+               {InterCubicCatmullRom, 0, 4, "xxxx.."}, {InterCubicB05C03, 4, 9, "...xxx"}};
+  for (const auto& [code, z, depth, needed] : cases) {
+    for (i32 plane = 0; plane < 6; ++plane) {
+      EXPECT_EQ(run(WithoutPlane(src, plane).data(), VeskCuboid{0, 0, z, 9, 9, depth}, code),
+                needed[plane] == 'x' ? StatusNullPointer : StatusOk)
+          << "code " << code << ", planes " << needed << ", null plane " << plane;
+    }
+  }
+}
+
+}  // namespace vesk::test

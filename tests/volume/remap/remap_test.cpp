@@ -1,0 +1,210 @@
+#include <limits>
+
+#include "tests/support/sparse.h"
+#include "tests/volume/remap/cases.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr f64 kNaN = std::numeric_limits<f64>::quiet_NaN();
+
+std::array<StridedVolume<f32>, 3> ConstantMaps(VeskVolume extent, Xyz p) {
+  return MakeMaps(extent, [&](i32, i32, i32) { return p; });
+}
+
+template <class T>
+T ValueAt(const StridedVolume<T>& src, Xyz p, i32 code) {
+  const StridedVolume<T> dst({1, 1, 1});
+  EXPECT_EQ(RemapCall<T>(src, ConstantMaps(dst.Extent(), p), dst, code).Run(), StatusOk);
+  return dst.At(0, 0, 0);
+}
+
+// In first..last: a random value, an integer, a tie, or the float just below one of those.
+f64 AnyCoordinate(Random& random, i32 first, i32 last) {
+  const f32 value = random.Int(0, 1) == 0 ? random.Float(first, last) : 0.5F * f32(random.Int(2 * first, 2 * last));
+  return random.Int(0, 3) == 0 ? std::nextafter(value, static_cast<f32>(first)) : value;
+}
+
+template <class T>
+class RemapVolume : public testing::Test {};
+TYPED_TEST_SUITE(RemapVolume, VoxelTypes);
+
+TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
+  using T = TypeParam;
+  const struct {
+    VeskVolume extent;
+    VeskCuboid voi;
+  } cases[] = {{{11, 7, 6}, {0, 0, 0, 11, 7, 6}}, {{6, 5, 4}, {1, 0, 1, 4, 9, 2}}, {{6, 5, 4}, {2, 1, 1, 1, 1, 3}},
+               {{4, 4, 4}, {0, 0, 0, 1, 1, 1}},   {{5, 5, 5}, {0, 0, 0, 2, 2, 2}}, {{3, 6, 5}, {0, 0, 0, 3, 6, 5}},
+               {{6, 6, 2}, {0, 0, 0, 6, 6, 2}},   {{7, 1, 4}, {0, 0, 0, 7, 1, 4}}};
+  Random random(1);
+  for (const auto& c : cases) {
+    const VeskCuboid voi = c.voi;
+    // Row 0 is one long run inside the box, and the others are broken by positions outside it.
+    const auto position = [&](i32, i32 y, i32) {
+      Xyz p = {AnyCoordinate(random, voi.x, voi.x + voi.width - 1),
+               AnyCoordinate(random, voi.y, std::min(voi.y + voi.height, c.extent.height) - 1),
+               AnyCoordinate(random, voi.z, voi.z + voi.depth - 1)};
+      const f64 strays[] = {kNaN, HUGE_VAL, -1e30, -1e-30, 0.999, c.extent.depth - 0.999, c.extent.width - 0.999};
+      if (y > 0 && random.Int(0, 5) == 0) p[random.Int(0, 2)] = strays[random.Int(0, 6)];
+      return p;
+    };
+    for (const bool reversed : {false, true}) {
+      const Flush flush = reversed ? Flush::kStart : Flush::kEnd;
+      const auto src = Noise<T>(c.extent, {reversed ? 2 * i32{sizeof(T)} : 0, reversed, false, flush});
+      const auto maps = MakeMaps({135, 2, 2}, position, {reversed ? 3 : 0, reversed, false, flush});
+      for (const i32 code : kSamplingCodes) {
+        const StridedVolume<T> dst(maps[0].Extent(), {1, !reversed, false, flush});
+        RemapCall<T> call(src, maps, dst, code);
+        call.srcVoi = voi;
+        call.srcStep += i32{sizeof(T)} - 1;
+        ASSERT_EQ(call.Run(), StatusOk);
+        EXPECT_TRUE(SameBits(dst.Values(), Remapped<T>({src, voi, code}, maps)))
+            << "case " << &c - cases << ", code " << code;
+        EXPECT_TRUE(dst.Intact());
+      }
+    }
+  }
+}
+
+TYPED_TEST(RemapVolume, ReproducesARampInVolumesAndSinglePlanes) {
+  for (const i32 depth : {6, 1}) {
+    StridedVolume<TypeParam> src({6, 6, depth});
+    src.Fill([](i32 x, i32 y, i32 z) { return 4 * x + 8 * y + 16 * z; });
+    for (const i32 code : {InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+      EXPECT_EQ(ValueAt(src, {1.25, 2.5, 2.75}, code), depth == 1 ? 25 : 69) << code;
+    }
+  }
+}
+
+TEST(Remap, GivesTheWorkedValues) {
+  StridedVolume<f32> src({8, 7, 6});
+  src.Fill([](i32 x, i32, i32) { return 12 * x; });
+  EXPECT_EQ(ValueAt(src, {0.4999999, 0, 0}, InterNearest), 12);
+  EXPECT_EQ(ValueAt(src, {0.4999998, 0, 0}, InterNearest), 0);
+  EXPECT_EQ(ValueAt(src, {2.5, 0, 0}, InterNearest), 36);
+  // The far corner: its own value, or for the smoothing kernels 1/6 and 1/12 of the column before it.
+  const f32 corner[] = {84, 84, 84, 82, 84, 83};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ValueAt(src, {7, 6, 5}, kSamplingCodes[i]), corner[i]) << i;
+
+  StridedVolume<u16> edge({8, 4, 4});
+  edge.Fill([](i32 x, i32, i32) { return x < 4 ? 0 : 65535; });
+  EXPECT_EQ(ValueAt(edge, {2.5, 1, 1}, InterCubicCatmullRom), 0);
+  EXPECT_EQ(ValueAt(edge, {3.5, 1, 1}, InterCubicCatmullRom), 32768);
+  EXPECT_EQ(ValueAt(edge, {4.5, 1, 1}, InterCubicCatmullRom), 65535);
+}
+
+TEST(Remap, NearestCopiesASignallingNaN) {
+  constexpr u32 kSignalling = 0x7FA00001;
+  const StridedVolume<f32> src({2, 2, 2}), dst({1, 1, 1});
+  Store(src.Origin(), kSignalling);
+  ASSERT_EQ(RemapCall<f32>(src, ConstantMaps(dst.Extent(), {}), dst, InterNearest).Run(), StatusOk);
+  EXPECT_EQ(Load<u32>(dst.Origin()), kSignalling);
+}
+
+TEST(Remap, TrilinearInColumnZeroIgnoresColumnOne) {
+  StridedVolume<f32> src({2, 2, 2});
+  src.Fill([](i32 x, i32, i32) { return x == 0 ? 5 : kNaN; });
+  const StridedVolume<f32> dst({1, 1, 1});
+  const auto maps = ConstantMaps(dst.Extent(), {0, 0.5, 0.5});
+  RemapCall<f32> call(src, maps, dst, InterLinear);
+  call.srcVoi.width = 1;
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(dst.At(0, 0, 0), 5);
+}
+
+// With a step of zero all rows are one. The box ends at 2^24 + 3, which as a float would be 2^24 + 4.
+TEST(Remap, TestsBoundsThatNoFloatCanHold) {
+  const auto src = Noise<u8>({2, 1, 2});
+  const StridedVolume<u8> dst({4, 1, 1});
+  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32, i32) { return Xyz{1, 0x1p24 + (x == 0 ? 2 : 4), 1}; });
+  RemapCall<u8> call(src, maps, dst, InterLinear);
+  call.srcStep = 0;
+  call.srcVolume.height = call.srcVoi.height = (1 << 24) + 4;
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(dst.Values(), (std::vector<u8>{src.At(1, 0, 1), kCanary, kCanary, kCanary}));
+}
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+TEST(Remap, ReachesRowsBeyond4GiB) {
+  constexpr i32 kStep = 1 << 30;
+  const SparseBytes memory(size_t{kStep} * 8);
+  for (size_t y = 0; y < 8; ++y) std::fill_n(memory.data() + y * kStep, 8, static_cast<u8>(10 * y));
+  const std::vector<const u8*> planes(4, memory.data());
+  const StridedVolume<u8> shape({8, 8, 4});
+  for (const i32 code : {InterNearest, InterLinear, InterCubicCatmullRom}) {
+    const StridedVolume<u8> dst({1, 1, 1});
+    const auto maps = ConstantMaps(dst.Extent(), {2, 5, 1});
+    RemapCall<u8> call(shape, maps, dst, code);
+    call.src = planes.data();
+    call.srcStep = kStep;
+    ASSERT_EQ(call.Run(), StatusOk);
+    EXPECT_EQ(dst.At(0, 0, 0), 50) << code;
+  }
+}
+#endif
+
+using Call = RemapCall<u8>;
+
+TEST(Remap, RefusesInOrder) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
+  ExpectRefusalsInOrder<Call>(Call(src, maps, dst, InterLinear), dst,
+                              {
+                                  {"source", StatusNullPointer, [](Call& c) { c.src = nullptr; }},
+                                  {"destination", StatusNullPointer, [](Call& c) { c.dst = nullptr; }},
+                                  {"x map", StatusNullPointer, [](Call& c) { c.maps[0] = nullptr; }},
+                                  {"y map", StatusNullPointer, [](Call& c) { c.maps[1] = nullptr; }},
+                                  {"z map", StatusNullPointer, [](Call& c) { c.maps[2] = nullptr; }},
+                                  {"source extent", StatusBadSize, [](Call& c) { c.srcVolume.height = 0; }},
+                                  {"box origin", StatusBadSize, [](Call& c) { c.srcVoi.z = -1; }},
+                                  {"destination extent", StatusBadSize, [](Call& c) { c.dstVolume.depth = 0; }},
+                                  {"code 3", StatusBadInterpolation, [](Call& c) { c.code = 3; }},
+                                  {"smooth edge", StatusBadInterpolation, [](Call& c) { c.code |= InterSmoothEdge; }},
+                                  {"box outside", StatusNoIntersection, [](Call& c) { c.srcVoi.x = 4; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                                  {"x map plane", StatusNullPointer, [](Call& c) { c.maps[0] = kNullPlanes<f32>; }},
+                                  {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
+                                  {"z map plane", StatusNullPointer, [](Call& c) { c.maps[2] = kNullPlanes<f32>; }},
+                              });
+}
+
+TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 6}), dst({11, 1, 1});
+  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32, i32) { return Xyz{1, 1, 0.5 * x}; });
+  ExpectOnlyReachedPlanesNeeded(src, [&](u8* const* planes, VeskCuboid voi, i32 code) {
+    Call call(src, maps, dst, code);
+    call.src = planes;
+    call.srcVoi = voi;
+    return call.Run();
+  });
+}
+
+TEST(Remap, TreatsASinglePlaneAsAnImage) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 1}), dst({4, 4, 2});
+  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32 y, i32) { return Xyz{3.0 - y, 1.0 * x, 0}; });
+  Call call(src, maps, dst, InterLinear);
+  call.srcVoi.z = 3;
+  call.maps[2] = kNullPlanes<f32>;
+  ExpectRefusalsInOrder<Call>(call, dst,
+                              {
+                                  {"z map", StatusNullPointer, [](Call& c) { c.maps[2] = nullptr; }},
+                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<u8>; }},
+                                  {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
+                                  {"code 5", StatusBadInterpolation, [](Call& c) { c.code = InterCubicBSpline; }},
+                                  {"code 7", StatusBadInterpolation, [](Call& c) { c.code = InterCubicB05C03; }},
+                                  {"map step", StatusBadStep, [](Call& c) { c.mapStep = 0; }},
+                                  {"source step", StatusBadStep, [](Call& c) { c.srcStep = -4; }},
+                                  {"box outside", StatusRoiOutsideImage, [](Call& c) { c.srcVoi.x = 4; }},
+                              });
+  dst.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(dst.At(x, y, z), z == 0 ? src.At(3 - y, x) : kCanary); });
+
+  // The image engine knows these; the exports do not.
+  for (const i32 code : {i32{InterLanczos}, i32{InterLinear} | InterSmoothEdge}) {
+    call.code = code;
+    EXPECT_EQ(call.Run(), StatusBadInterpolation);
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test

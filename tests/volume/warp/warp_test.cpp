@@ -1,0 +1,232 @@
+#include <limits>
+
+#include "frame/checked.h"
+#include "tests/support/sparse.h"
+#include "tests/volume/remap/cases.h"
+#include "tests/volume/warp/formula.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr f64 kNaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr WarpAffineCoeffs3D kIdentity = Shift(0, 0, 0);
+
+// The voxels of a box, x fastest. They are then reset, so that a write outside the box is all that shows.
+template <class T>
+std::vector<T> TakeBox(StridedVolume<T>& volume, VeskCuboid box) {
+  std::vector<T> voxels;
+  volume.ForEach([&](i32 x, i32 y, i32 z) {
+    if (x < box.x || y < box.y || z < box.z) return;
+    if (x >= box.x + box.width || y >= box.y + box.height || z >= box.z + box.depth) return;
+    voxels.push_back(volume.At(x, y, z));
+    volume.Set(x, y, z, Unwritten<T>());
+  });
+  return voxels;
+}
+
+template <class T>
+class WarpVolume : public testing::Test {};
+TYPED_TEST_SUITE(WarpVolume, VoxelTypes);
+
+TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
+  using T = TypeParam;
+  // Steps of a tenth or a third bring many positions within rounding of a voxel centre or of a face.
+  const struct {
+    VeskVolume extent;
+    VeskCuboid voi;
+    WarpAffineCoeffs3D matrix;
+  } cases[] = {
+      {{15, 6, 5}, {0, 0, 0, 15, 6, 5}, {{{10, 0, 0, 4}, {0, 3, 0, -9}, {0, 0, 3, 0}}}},
+      {{15, 6, 5}, {2, 1, 1, 9, 9, 3}, {{{-10, 1, 0, 140}, {0, -3, 1, 12}, {0, 1, 3, -5}}}},
+      {{9, 7, 6}, {0, 0, 0, 9, 7, 6}, {{{14.3, -2.1, 3.7, 9.2}, {0.31, 0.9, -0.2, 0.4}, {-0.23, 0.1, 0.8, 1.9}}}},
+      {{9, 7, 6}, {0, 0, 0, 9, 7, 6}, {{{3, 1, 2, 17}, {1, 2, 1, -7}, {-1, 1, 2, 1}}}},
+      {{9, 3, 6}, {0, 0, 0, 9, 3, 6}, {{{7, 0, 1, 0}, {0, 3, 0, 0}, {0.1, 0, 1, 0}}}},
+      {{1, 6, 6}, {0, 0, 0, 1, 6, 6}, {{{1, 0, 0, 70}, {0, 1.5, 0, 0}, {0, 0, 1.5, 0}}}}};
+  for (const auto& c : cases) {
+    for (const i32 code : kSamplingCodes) {
+      const bool reversed = (code + (&c - cases)) % 2 == 0;
+      const auto src = Noise<T>(c.extent, {0, reversed, false, reversed ? Flush::kStart : Flush::kEnd});
+      StridedVolume<T> dst({150, 8, 5}, {3, !reversed});
+      WarpCall<T> call(src, dst, c.matrix, code);
+      call.srcVoi = c.voi;
+      call.srcStep += i32{sizeof(T)} - 1;
+      call.dstVoi = {2, 1, 1, 147, 6, 4};
+      ASSERT_EQ(call.Run(), StatusOk);
+      EXPECT_FALSE(IsUnwritten(dst));
+      EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << "case " << &c - cases << ", code " << code;
+      EXPECT_TRUE(IsUnwritten(dst) && dst.Intact());
+    }
+  }
+}
+
+TYPED_TEST(WarpVolume, IdentityAndQuarterTurnsAreLossless) {
+  using T = TypeParam;
+  constexpr WarpAffineCoeffs3D kQuarterTurn = {{{0, -1, 0, 4}, {1, 0, 0, 0}, {0, 0, 1, 0}}};
+  for (const i32 depth : {4, 1}) {
+    // No zeros: the Lagrange weights leave a residue of 2^-53 of the neighbours.
+    Random random(2);
+    StridedVolume<T> src({9, 5, depth});
+    src.FillRandom(random);
+    for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+      const StridedVolume<T> copy(src.Extent()), turned({5, 9, depth});
+      ASSERT_EQ(WarpCall<T>(src, copy, kIdentity, code).Run(), StatusOk);
+      EXPECT_TRUE(SameBits(copy.Values(), src.Values())) << code;
+      ASSERT_EQ(WarpCall<T>(src, turned, kQuarterTurn, code).Run(), StatusOk);
+      src.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(turned.At(4 - y, x, z), src.At(x, y, z)) << code; });
+    }
+  }
+}
+
+TYPED_TEST(WarpVolume, AgreesWithTheRemapThroughTheSamePositions) {
+  using T = TypeParam;
+  constexpr WarpAffineCoeffs3D kMatrix = {{{2, 1, 0, 0.5}, {0, 2, -1, 1}, {0, 0, 4, -3}}};
+  const auto src = Noise<T>({7, 6, 5});
+  const auto maps = MakeMaps({16, 9, 6}, [](i32 x, i32 y, i32 z) {
+    const f64 zs = (z + 3) / 4.0, ys = (y - 1 + zs) / 2;
+    return Xyz{(x - 0.5 - ys) / 2, ys, zs};
+  });
+  for (const i32 code : kSamplingCodes) {
+    const StridedVolume<T> warped(maps[0].Extent()), remapped(maps[0].Extent());
+    ASSERT_EQ(WarpCall<T>(src, warped, kMatrix, code).Run(), StatusOk);
+    ASSERT_EQ(RemapCall<T>(src, maps, remapped, code).Run(), StatusOk);
+    EXPECT_TRUE(SameBits(warped.Values(), remapped.Values())) << code;
+  }
+}
+
+TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
+  StridedVolume<u16> src({2, 2, 2});
+  const StridedVolume<u16> dst({1, 1, 1});
+  int differences = 0;
+  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+    src.Fill([&](i32, i32, i32 z) { return level - z; });
+    for (i32 i = -8; i <= 8; ++i) {
+      const f64 z = 0.5000001 + i * level * 0x1p-55;
+      ASSERT_EQ(WarpCall<u16>(src, dst, Shift(0, 0, -z), InterLinear).Run(), StatusOk);
+      EXPECT_EQ(dst.At(0, 0, 0), static_cast<u16>((level + 0.5000001) - z));
+      differences += dst.At(0, 0, 0) != static_cast<u16>((level - z) + 0.5000001);
+    }
+  }
+  EXPECT_GT(differences, 0);
+}
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
+  constexpr i32 kStep = kInt32Max, kLeft = kInt32Max - 2;
+  const SparseBytes memory(size_t{kStep} * 4);
+  u8* const plane = memory.data();
+  const auto src = Noise<u8>({2, 2, 2});
+  WarpCall<u8> call(src, src, Shift(kLeft, 2, -1), InterLinear);
+  call.dst = &plane;
+  call.dstStep = kStep;
+  call.dstVoi = {kLeft, 2, 0, 2, 2, 1};
+  ASSERT_EQ(call.Run(), StatusOk);
+  for (i32 i = 0; i < 4; ++i) EXPECT_EQ(plane[i64{kStep} * (2 + i / 2) + kLeft + i % 2], src.At(i % 2, i / 2, 1));
+}
+#endif
+
+using Call = WarpCall<u8>;
+constexpr WarpAffineCoeffs3D kCyclic = {{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}};
+
+TEST(Warp, RefusesInOrder) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  ExpectRefusalsInOrder<Call>(Call(src, dst, kIdentity, InterLinear), dst,
+                              {
+                                  {"source", StatusNullPointer, [](Call& c) { c.src = nullptr; }},
+                                  {"destination", StatusNullPointer, [](Call& c) { c.dst = nullptr; }},
+                                  {"source extent", StatusBadSize, [](Call& c) { c.srcVolume.width = 0; }},
+                                  {"source box", StatusBadSize, [](Call& c) { c.srcVoi.depth = 0; }},
+                                  {"destination box", StatusBadSize, [](Call& c) { c.dstVoi.y = -1; }},
+                                  {"x past 32 bits", StatusBadSize, [](Call& c) { c.dstVoi.x = kInt32Max - 1; }},
+                                  {"z past 32 bits", StatusBadSize, [](Call& c) { c.dstVoi.z = kInt32Max - 1; }},
+                                  {"matrix", StatusNullPointer, [](Call& c) { c.matrix.reset(); }},
+                                  {"zero diagonal", StatusBadCoeffs, [](Call& c) { c.matrix = kCyclic; }},
+                                  {"code", StatusBadInterpolation, [](Call& c) { c.code = 3; }},
+                                  {"box outside", StatusNoIntersection, [](Call& c) { c.srcVoi.z = 4; }},
+                                  {"zero row 0", StatusBadCoeffs, [](Call& c) { c.matrix->c[0][0] = 0; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                              });
+}
+
+TEST(Warp, JudgesMatrices) {
+  const StridedVolume<u8> src = Noise<u8>({2, 2, 2}), dst({2, 2, 2});
+  // With a bad code, only a matrix that fails the first test is reported.
+  enum Verdict { kAccepted, kDegenerate, kNoInverse };
+  std::vector<std::pair<WarpAffineCoeffs3D, Verdict>> cases = {
+      {{{{1, 0, 0, 0}, {0, 1, 2, 0}, {0, 2, 4, 0}}}, kDegenerate},
+      {{{{1, 0, 0, 0}, {0, 1, 2, 0}, {0, 2, 4 * (1 + 1e-9), 0}}}, kAccepted},
+      {{{{1, 0, 0, 0}, {0, 0, 1e-6, 0}, {0, 1e-6, 5, 0}}}, kDegenerate},
+      {{{{0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}}}, kAccepted},
+      {{{{1, 2, 0, 0}, {1, 2, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      {{{{1e-10, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{-1e-10, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{9.99e-11, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      {{{{1e-9, 0, 0, 1e300}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse}};
+  for (int entry = 0; entry < 12; ++entry) {
+    for (const f64 value : {kNaN, HUGE_VAL}) {
+      cases.emplace_back(kIdentity, kNoInverse).first.c[entry / 4][entry % 4] = value;
+    }
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& [matrix, verdict] = cases[i];
+    EXPECT_EQ(Call(src, dst, matrix, InterLinear).Run(), verdict == kAccepted ? StatusOk : StatusBadCoeffs) << i;
+    EXPECT_EQ(Call(src, dst, matrix, 3).Run(), verdict == kDegenerate ? StatusBadCoeffs : StatusBadInterpolation) << i;
+  }
+}
+
+TEST(Warp, NeedsOnlyThePlanesThatItUses) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 6}), dst({4, 4, 12});
+  const std::vector<u8*> dstPlanes = WithoutPlane(dst, 0);
+  ExpectOnlyReachedPlanesNeeded(src, [&](u8* const* planes, VeskCuboid voi, i32 code) {
+    Call call(src, dst, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}}}, code);
+    call.src = planes;
+    call.srcVoi = voi;
+    call.dst = dstPlanes.data();
+    call.dstVoi = {0, 0, 1, 4, 4, 11};
+    return call.Run();
+  });
+}
+
+TEST(Warp, TreatsASinglePlaneAsAnImage) {
+  const StridedVolume<u8> src = Noise<u8>({4, 5, 1}), dst({10, 4, 2});
+  Call call(src, dst, {{{1, 0, 7, 5}, {0, 1, kNaN, -2}, {0, 0, 1, kNaN}}}, InterNearest);
+  call.srcVoi.z = 5;
+  call.dstVoi.z = kInt32Max;
+  ExpectRefusalsInOrder<Call>(call, dst,
+                              {
+                                  {"y past 32 bits", StatusBadSize, [](Call& c) { c.dstVoi.y = kInt32Max - 3; }},
+                                  {"zero row 2", StatusBadCoeffs,
+                                   [](Call& c) {
+                                     c.matrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}};
+                                   }},
+                                  {"Lanczos", StatusBadInterpolation, [](Call& c) { c.code = InterLanczos; }},
+                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<u8>; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                                  {"code 5", StatusBadInterpolation, [](Call& c) { c.code = InterCubicBSpline; }},
+                                  {"singular", StatusBadCoeffs, [](Call& c) { c.matrix->c[0][0] = 0; }},
+                                  {"box outside", StatusRoiOutsideImage, [](Call& c) { c.srcVoi.y = 5; }},
+                                  {"box too narrow", StatusRoiTooSmall, [](Call& c) { c.srcVoi.x = 3; }},
+                                  {"NaN in use", StatusBadCoeffs, [](Call& c) { c.matrix->c[1][3] = kNaN; }},
+                                  {"no overlap", StatusNoDstOverlap, [](Call& c) { c.matrix->c[0][3] = -9; }},
+                              });
+  dst.ForEach([&](i32 x, i32 y, i32 z) {
+    const bool covered = z == 0 && x >= 5 && x <= 8 && y <= 2;
+    EXPECT_EQ(dst.At(x, y, z), covered ? src.At(x - 5, y + 2) : kCanary);
+  });
+}
+
+TEST(Warp, ReportsABufferSizeOfZero) {
+  constexpr VeskCuboid kBox = {kInt32Max, 0, 0, 9, 9, 9}, kEmpty = {};
+  i32 size = -1;
+  EXPECT_EQ(veskWarpAffineGetBufSize(kEmpty, kEmpty, 3, 3, nullptr), StatusNullPointer);
+  EXPECT_EQ(veskWarpAffineGetBufSize(kEmpty, kBox, 3, 3, &size), StatusBadSize);
+  EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kEmpty, 3, 3, &size), StatusBadSize);
+  EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 3, 3, &size), StatusBadChannelCount);
+  EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, 3, &size), StatusBadInterpolation);
+  EXPECT_EQ(size, -1);
+  EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, InterCubicB05C03, &size), StatusOk);
+  EXPECT_EQ(size, 0);
+}
+
+}  // namespace
+}  // namespace vesk::test
