@@ -15,24 +15,19 @@ namespace vesk {
 // A hair above one half, so that a value which rounding left just short of a tie still goes up.
 constexpr f64 kRoundingBias = 0.5000001;
 
-// The integer voxel for a value that already holds kRoundingBias.
-template <class T>
-constexpr T BiasedToElement(f64 biased) {
-  return static_cast<T>(std::clamp<i32>(static_cast<i32>(biased), 0, std::numeric_limits<T>::max()));
-}
-
 // Integers are rounded, then saturated. `value` is a blend of a few voxels of type T, so it lies well within 32 bits.
 template <class T>
 constexpr T ToElement(f64 value) {
   if constexpr (std::is_floating_point_v<T>) {
     return static_cast<T>(value);
   } else {
-    return BiasedToElement<T>(value + kRoundingBias);
+    return static_cast<T>(std::clamp<i32>(static_cast<i32>(value + kRoundingBias), 0, std::numeric_limits<T>::max()));
   }
 }
 
-// ToElement of two, four or eight values, stored side by side at an address of any alignment.
-template <class T, size_t kPairs>
+// ToElement of two, four or eight values, stored side by side at an address of any alignment. With kBiased,
+// values for an integer type already hold kRoundingBias.
+template <bool kBiased = false, class T, size_t kPairs>
 void StoreElements(T* to, const std::array<F64x2, kPairs>& values) {
   static_assert(kPairs == 1 || kPairs == 2 || kPairs == 4);
   // Lanes beyond the last value repeat the first ones, and are not stored.
@@ -42,8 +37,9 @@ void StoreElements(T* to, const std::array<F64x2, kPairs>& values) {
     store(to, Narrow(pair(0), pair(1)));
     if constexpr (kPairs == 4) store(to + 4, Narrow(pair(2), pair(3)));
   } else {
-    const I32x4 low = Truncate(pair(0) + kRoundingBias, pair(1) + kRoundingBias);
-    const I32x4 high = Truncate(pair(2) + kRoundingBias, pair(3) + kRoundingBias);
+    const auto biased = [&](size_t i) { return kBiased ? pair(i) : pair(i) + kRoundingBias; };
+    const I32x4 low = Truncate(biased(0), biased(1));
+    const I32x4 high = Truncate(biased(2), biased(3));
     if constexpr (std::is_same_v<T, u16>) {
       store(to, SaturateToU16(low, high));
     } else {

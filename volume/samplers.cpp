@@ -1,6 +1,6 @@
 #include "volume/samplers.h"
 
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "image/snap.h"
@@ -11,10 +11,20 @@
 namespace vesk {
 namespace {
 
+constexpr i32 kGroup = PositionBlock::kGroup;
+
 // Bit for bit, between addresses of any alignment.
-template <size_t kCount, class T>
-void CopyElements(const T* from, T* to) {
-  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), kCount * sizeof(T));
+template <class T>
+void CopyElements(const T* from, T* to, size_t count) {
+  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
+}
+
+// The rows of the destination advance through the source, most often downward. Asks for the source a few rows below
+// `voxel`, so that it is in the cache by then. The address need not exist.
+void PrefetchBelow(const void* voxel, ptrdiff_t stepBytes) {
+  constexpr size_t kRowsAhead = 4;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(voxel) + kRowsAhead * stepBytes));
 }
 
 // ---- Nearest
@@ -34,7 +44,7 @@ void SampleNearest(const SampledVolume<T>& src, const PositionBlock& block, T* d
   const auto [planes, step, bounds] = src;
   for (i32 i = 0; i < count; ++i) {
     const T* const voxel = planes[z.tap[i]] + (y.tap[i] * step + x.tap[i]);
-    CopyElements<1>(voxel, dst + i);
+    CopyElements(voxel, dst + i, 1);
   }
 }
 
@@ -43,17 +53,20 @@ void SampleNearest(const SampledVolume<T>& src, const PositionBlock& block, T* d
 // The second tap lies `gap` after the first. At the end of the box the pair moves back by one, where there is room.
 struct LinearAxis {
   LinearAxis(const f64* positions, i32 count, i32 last) : gap(last > 0 ? 1 : 0) {
-    const f64 lastFirstTap = last - gap;
-    for (i32 i = 0; i < count; ++i) {
-      const f64 snapped = positions[i] + kSnapBias;
-      tap[i] = static_cast<i32>(Min(snapped, lastFirstTap));
-      fraction[i] = snapped < last ? positions[i] - tap[i] : 1.0;
+    const F64x2 end = Splat<F64x2>(static_cast<f64>(last)), lastFirstTap = end - static_cast<f64>(gap);
+    for (i32 i = 0; i < count; i += kGroup) {
+      const F64x2 low = Load<F64x2>(positions + i), high = Load<F64x2>(positions + i + 2);
+      const I32x4 first = Truncate(Min(low + kSnapBias, lastFirstTap), Min(high + kSnapBias, lastFirstTap));
+      const auto past = [&](F64x2 s, F64x2 from) { return Select(s + kSnapBias < end, s - from, Splat<F64x2>(1.0)); };
+      Store(&tap[i], first);
+      Store(&fraction[i], past(low, WidenLow(first)));
+      Store(&fraction[i + 2], past(high, WidenHigh(first)));
     }
   }
 
   i32 gap;
-  PerPosition<i32> tap;
-  PerPosition<f64> fraction;
+  alignas(16) PerPosition<i32> tap;
+  alignas(16) PerPosition<f64> fraction;
 };
 
 // For each position, its two taps along x in one of its four rows.
@@ -69,9 +82,10 @@ void FetchPairs(const SampledVolume<T>& src, const LinearAxis& x, const LinearAx
     const ptrdiff_t offset = y.tap[i] * step + x.tap[i];
     const T* const corner[2] = {planes[0][z.tap[i]] + offset, planes[1][z.tap[i]] + offset};
     for (i32 k = 0; k < 2; ++k) {
-      CopyElements<2>(corner[k], rows[k][0][i].data());
-      CopyElements<2>(corner[k] + down, rows[k][1][i].data());
+      CopyElements(corner[k], rows[k][0][i].data(), 2);
+      CopyElements(corner[k] + down, rows[k][1][i].data(), 2);
     }
+    PrefetchBelow(corner[1], step * ptrdiff_t{sizeof(T)});
   }
   if (x.gap != 0) return;
   // The box is column 0 alone. Column 1 exists, so it could be fetched, but it must not count.
@@ -82,27 +96,56 @@ void FetchPairs(const SampledVolume<T>& src, const LinearAxis& x, const LinearAx
   }
 }
 
-constexpr f64 Lerp(f64 a, f64 b, f64 fraction) { return a + (b - a) * fraction; }
+// A value for each position of a group.
+using GroupLanes = std::array<F64x2, 2>;
+
+template <class V>
+GroupLanes Widen(V lanes) {
+  return {WidenLow(lanes), WidenHigh(lanes)};
+}
+
+// start + rise * fraction, for the group at position i.
+GroupLanes Advance(GroupLanes start, GroupLanes rise, const LinearAxis& axis, i32 i) {
+  return {start[0] + rise[0] * Load<F64x2>(&axis.fraction[i]), start[1] + rise[1] * Load<F64x2>(&axis.fraction[i + 2])};
+}
+
+GroupLanes Rise(GroupLanes from, GroupLanes to) { return {to[0] - from[0], to[1] - from[1]}; }
+
+GroupLanes Lerp(GroupLanes a, GroupLanes b, const LinearAxis& axis, i32 i) { return Advance(a, Rise(a, b), axis, i); }
+
+template <class T>
+GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
+  if constexpr (std::is_floating_point_v<T>) {
+    const F32x4 low = Load<F32x4>(&row[i]), high = Load<F32x4>(&row[i + 2]);
+    return Lerp(Widen(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
+                Widen(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
+  } else {
+    const U8x16 bytes = LoadLow<U8x16, kGroup * sizeof row[i]>(&row[i]);
+    const U32x4 pairs = std::bit_cast<U32x4>(sizeof(T) == 1 ? InterleaveLow(bytes, U8x16{}) : bytes);
+    const I32x4 left = std::bit_cast<I32x4>(pairs & 0xFFFF), right = std::bit_cast<I32x4>(pairs >> 16);
+    return Advance(Widen(left), Widen(right - left), x, i);
+  }
+}
 
 template <class T, LinearBias kBias>
-void SampleLinear(const SampledVolume<T>& src, const PositionBlock& block, T* dst) {
+[[gnu::flatten]] void SampleLinear(const SampledVolume<T>& src, const PositionBlock& block, T* dst) {
   const i32 count = block.PaddedCount();
   const LinearAxis x(block.x, count, src.bounds.x1), y(block.y, count, src.bounds.y1), z(block.z, count, src.bounds.z1);
   TapPairs<T> rows[2][2];
   FetchPairs(src, x, y, z, count, rows);
 
   PerPosition<T> voxels;
-  for (i32 i = 0; i < count; ++i) {
-    const auto alongX = [&](const TapPairs<T>& row) { return Lerp(row[i][0], row[i][1], x.fraction[i]); };
-    const f64 front = Lerp(alongX(rows[0][0]), alongX(rows[0][1]), y.fraction[i]);
-    const f64 back = Lerp(alongX(rows[1][0]), alongX(rows[1][1]), y.fraction[i]);
+  for (i32 i = 0; i < count; i += kGroup) {
+    const GroupLanes front = Lerp(LerpPairs(rows[0][0], x, i), LerpPairs(rows[0][1], x, i), y, i);
+    const GroupLanes back = Lerp(LerpPairs(rows[1][0], x, i), LerpPairs(rows[1][1], x, i), y, i);
     if constexpr (std::is_integral_v<T> && kBias == LinearBias::kBeforeZStep) {
-      voxels[i] = BiasedToElement<T>((front + kRoundingBias) + (back - front) * z.fraction[i]);
+      const GroupLanes biased = {front[0] + kRoundingBias, front[1] + kRoundingBias};
+      StoreElements</*kBiased=*/true>(&voxels[i], Advance(biased, Rise(front, back), z, i));
     } else {
-      voxels[i] = ToElement<T>(Lerp(front, back, z.fraction[i]));
+      StoreElements(&voxels[i], Lerp(front, back, z, i));
     }
   }
-  std::memcpy(static_cast<void*>(dst), voxels.data(), block.count * sizeof(T));
+  CopyElements(voxels.data(), dst, block.count);
 }
 
 // ---- Cubic
@@ -125,17 +168,19 @@ struct CubicAxis {
     }
   }
 
-  // CubicWeight at the four distances, less the cases that a fraction in [-kSnapBias, 1) cannot meet.
+  // CubicWeight at the four distances. The fraction t lies in [-kSnapBias, 1), which nearly always fixes the
+  // polynomial.
   template <class Kernel>
   void SetWeights(const f64* positions, i32 count) {
-    const auto belowTwo = [](f64 d) { return d < 1 ? Kernel::Inner(d) : Kernel::Outer(d); };
-    const auto fromOne = [](f64 d) { return d < 2 ? Kernel::Outer(d) : 0.0; };
-    for (i32 i = 0; i < count; ++i) {
-      const f64 t = positions[i] - tap[1][i];
-      weight[0][i] = belowTwo(t + 1);
-      weight[1][i] = Kernel::Inner(std::abs(t));
-      weight[2][i] = belowTwo(1 - t);
-      weight[3][i] = fromOne(2 - t);
+    for (i32 i = 0; i < count; i += 2) {
+      const F64x2 t = Load<F64x2>(positions + i) - WidenLow(LoadLow<I32x4, 2 * sizeof(i32)>(&tap[1][i]));
+      TapLanes w = {Kernel::Outer(t + 1), Kernel::Inner(t), Kernel::Inner(1 - t), Kernel::Outer(2 - t)};
+      if (LaneBits(2 - t >= 2) != 0) [[unlikely]] {
+        // On a voxel centre, or a hair before it.
+        w = {Select(t + 1 < 1, Kernel::Inner(t + 1), w[0]), Kernel::Inner(Max(t, -t)),
+             Select(1 - t < 1, w[2], Kernel::Outer(1 - t)), Select(2 - t < 2, w[3], F64x2{})};
+      }
+      for (i32 k = 0; k < kCubicTaps; ++k) Store(&weight[k][i], w[k]);
     }
   }
 
@@ -181,6 +226,7 @@ struct CubicWindows {
       rowA[j] = y.tap[j][i] * src.step + x.tap[0][i];
       rowB[j] = y.tap[j][i + 1] * src.step + x.tap[0][i + 1];
     }
+    PrefetchBelow(src.planes[z.tap[3][i]] + rowA[3], src.step * ptrdiff_t{sizeof(T)});
     return z.Blend(i, [&](i32 k) {
       const T *planeA = src.planes[z.tap[k][i]], *planeB = src.planes[z.tap[k][i + 1]];
       return y.Blend(i, [&](i32 j) {
@@ -210,11 +256,12 @@ template <class T>
         x.Adjacent(i) && x.Adjacent(i + 1) ? windows.Blend(src, i, adjacent) : windows.Blend(src, i, repeated);
     StoreElements(&voxels[i], std::array{values});
   }
-  std::memcpy(static_cast<void*>(dst), voxels.data(), count * sizeof(T));
+  CopyElements(voxels.data(), dst, count);
 }
 
 template <class Kernel>
-[[gnu::noinline]] void PrepareAxis(CubicAxis& axis, const f64* __restrict positions, i32 count, i32 last) {
+[[gnu::noinline, gnu::flatten]] void PrepareAxis(CubicAxis& axis, const f64* __restrict positions, i32 count,
+                                                 i32 last) {
   axis.SetTaps(positions, count, last);
   axis.SetWeights<Kernel>(positions, count);
 }
