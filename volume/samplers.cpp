@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "image/snap.h"
 #include "platform/lanes.h"
@@ -21,11 +22,20 @@ void CopyElements(const T* from, T* to, size_t count) {
 
 // The rows of the destination advance through the source, most often downward. Asks for the source a few rows below
 // `voxel`, so that it is in the cache by then. The address need not exist.
-void PrefetchBelow(const void* voxel, ptrdiff_t stepBytes) {
+template <class T>
+void PrefetchBelow(const T* voxel, ptrdiff_t step) {
   constexpr size_t kRowsAhead = 4;
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(voxel) + kRowsAhead * sizeof(T) * step;
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(voxel) + kRowsAhead * stepBytes));
+  __builtin_prefetch(reinterpret_cast<const void*>(address));
 }
+
+template <class T>
+using IntegerLanes = std::conditional_t<sizeof(T) == 1, U8x16, U16x8>;
+
+// The first eight lanes, 16 bits each.
+U16x8 ToWords(U8x16 lanes) { return std::bit_cast<U16x8>(InterleaveLow(lanes, U8x16{})); }
+U16x8 ToWords(U16x8 lanes) { return lanes; }
 
 // ---- Nearest
 
@@ -41,11 +51,9 @@ template <class T>
 void SampleNearest(const SampledVolume<T>& src, const PositionBlock& block, T* dst) {
   const i32 count = block.count, padded = block.PaddedCount();
   const NearestAxis x(block.x, padded), y(block.y, padded), z(block.z, padded);
-  const auto [planes, step, bounds] = src;
-  for (i32 i = 0; i < count; ++i) {
-    const T* const voxel = planes[z.tap[i]] + (y.tap[i] * step + x.tap[i]);
-    CopyElements(voxel, dst + i, 1);
-  }
+  const T* const* const planes = src.planes;
+  const ptrdiff_t step = src.step;
+  for (i32 i = 0; i < count; ++i) CopyElements(planes[z.tap[i]] + (y.tap[i] * step + x.tap[i]), dst + i, 1);
 }
 
 // ---- Trilinear
@@ -73,6 +81,7 @@ struct LinearAxis {
 template <class T>
 using TapPairs = PerPosition<std::array<T, 2>>;
 
+// `rows` is indexed by the tap along z, then by that along y.
 template <class T>
 void FetchPairs(const SampledVolume<T>& src, const LinearAxis& x, const LinearAxis& y, const LinearAxis& z, i32 count,
                 TapPairs<T> (&rows)[2][2]) {
@@ -85,7 +94,7 @@ void FetchPairs(const SampledVolume<T>& src, const LinearAxis& x, const LinearAx
       CopyElements(corner[k], rows[k][0][i].data(), 2);
       CopyElements(corner[k] + down, rows[k][1][i].data(), 2);
     }
-    PrefetchBelow(corner[1], step * ptrdiff_t{sizeof(T)});
+    PrefetchBelow(corner[1], step);
   }
   if (x.gap != 0) return;
   // The box is column 0 alone. Column 1 exists, so it could be fetched, but it must not count.
@@ -113,6 +122,7 @@ GroupLanes Rise(GroupLanes from, GroupLanes to) { return {to[0] - from[0], to[1]
 
 GroupLanes Lerp(GroupLanes a, GroupLanes b, const LinearAxis& axis, i32 i) { return Advance(a, Rise(a, b), axis, i); }
 
+// The step along x in one row. The difference of two integer taps is exact, so it is taken before they are widened.
 template <class T>
 GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
   if constexpr (std::is_floating_point_v<T>) {
@@ -120,8 +130,7 @@ GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
     return Lerp(Widen(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
                 Widen(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
   } else {
-    const U8x16 bytes = LoadLow<U8x16, kGroup * sizeof row[i]>(&row[i]);
-    const U32x4 pairs = std::bit_cast<U32x4>(sizeof(T) == 1 ? InterleaveLow(bytes, U8x16{}) : bytes);
+    const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<IntegerLanes<T>, kGroup * 2 * sizeof(T)>(&row[i])));
     const I32x4 left = std::bit_cast<I32x4>(pairs & 0xFFFF), right = std::bit_cast<I32x4>(pairs >> 16);
     return Advance(Widen(left), Widen(right - left), x, i);
   }
@@ -168,8 +177,7 @@ struct CubicAxis {
     }
   }
 
-  // CubicWeight at the four distances. The fraction t lies in [-kSnapBias, 1), which nearly always fixes the
-  // polynomial.
+  // CubicWeight at the four distances. The fraction t lies in [-kSnapBias, 1), so a tap rarely changes polynomial.
   template <class Kernel>
   void SetWeights(const f64* positions, i32 count) {
     for (i32 i = 0; i < count; i += 2) {
@@ -200,22 +208,22 @@ struct CubicAxis {
 // Four adjacent elements from each of two addresses.
 template <class T>
 TapLanes LoadAdjacentTaps(const T* a, const T* b) {
-  const auto interleaved = [&]<class V>(V /*lanes*/) {
-    return InterleaveLow(LoadLow<V, kCubicTaps * sizeof(T)>(a), LoadLow<V, kCubicTaps * sizeof(T)>(b));
-  };
   const auto widen = [](auto low, auto high) -> TapLanes {
     return {WidenLow(low), WidenHigh(low), WidenLow(high), WidenHigh(high)};
   };
   if constexpr (std::is_floating_point_v<T>) {
-    return widen(interleaved(F32x4{}), InterleaveHigh(Load<F32x4>(a), Load<F32x4>(b)));
+    const F32x4 fromA = Load<F32x4>(a), fromB = Load<F32x4>(b);
+    return widen(InterleaveLow(fromA, fromB), InterleaveHigh(fromA, fromB));
   } else {
-    const U16x8 words =
-        sizeof(T) == 2 ? interleaved(U16x8{}) : std::bit_cast<U16x8>(InterleaveLow(interleaved(U8x16{}), U8x16{}));
+    using V = IntegerLanes<T>;
+    constexpr size_t kBytes = kCubicTaps * sizeof(T);
+    const U16x8 words = ToWords(InterleaveLow(LoadLow<V, kBytes>(a), LoadLow<V, kBytes>(b)));
     return widen(std::bit_cast<I32x4>(InterleaveLow(words, U16x8{})),
                  std::bit_cast<I32x4>(InterleaveHigh(words, U16x8{})));
   }
 }
 
+// The 4 x 4 x 4 taps of each position of a block. The lanes hold two positions, since each sum has a fixed order.
 struct CubicWindows {
   // The values at positions i and i + 1. loadTaps(a, b) fetches their taps from a row of each one's window, given the
   // addresses of the first taps.
@@ -226,7 +234,7 @@ struct CubicWindows {
       rowA[j] = y.tap[j][i] * src.step + x.tap[0][i];
       rowB[j] = y.tap[j][i + 1] * src.step + x.tap[0][i + 1];
     }
-    PrefetchBelow(src.planes[z.tap[3][i]] + rowA[3], src.step * ptrdiff_t{sizeof(T)});
+    PrefetchBelow(src.planes[z.tap[3][i]] + rowA[3], src.step);
     return z.Blend(i, [&](i32 k) {
       const T *planeA = src.planes[z.tap[k][i]], *planeB = src.planes[z.tap[k][i + 1]];
       return y.Blend(i, [&](i32 j) {
@@ -246,6 +254,7 @@ template <class T>
   PerPosition<T> voxels;
   for (i32 i = 0; i < count; i += 2) {
     const auto adjacent = [](const T* a, const T* b) { return LoadAdjacentTaps(a, b); };
+    // Near either end of a row, some taps repeat.
     const auto repeated = [&](const T* a, const T* b) {
       const auto at = [&](const T* first, i32 k, i32 n) -> f64 { return Load<T>(first + (x.tap[k][n] - x.tap[0][n])); };
       TapLanes taps;

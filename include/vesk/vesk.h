@@ -641,8 +641,10 @@ VESK_API VeskStatus veskFilter_16s_C1PV(const int16_t* const pSrc[], int32_t src
  *
  * - Only plane 0 of the source and of the destination is used, whatever the boxes say of z.
  * - InterCubicBSpline and InterCubicB05C03 are refused, and the source step is used as it is.
- * - Taps may lie anywhere in the plane, and the cubic codes have roundings and border rules of their own.
- * - InterLinear truncates 16u results rather than rounding them.
+ * - Taps stay inside the plane, but may lie outside the box on any side. The cubic codes have their own border rules
+ * and roundings, and InterCubicCatmullRom gives 0 in place of a denormal 32f result.
+ * - InterLinear truncates 16u results rather than rounding them. In a warp it takes a fraction below 1e-7 as 0, so that
+ *   whole-pixel shifts and quarter turns lose nothing.
  */
 
 /*
@@ -656,7 +658,8 @@ VESK_API VeskStatus veskFilter_16s_C1PV(const int16_t* const pSrc[], int32_t src
  * StatusNoIntersection    srcVoi starts outside the source volume.
  * StatusNullPointer       A plane of the destination or of a map is null, or a source plane that the taps reach.
  *
- * A source one plane deep does not use the planes of zMap. In place of the last two statuses it gives:
+ * A source one plane deep does not use the planes of zMap, and only its width and height can change the kernel. In
+ * place of the last two statuses it gives:
  *
  * StatusNullPointer       Plane 0 of pSrc, pDst, xMap or yMap is null.
  * StatusBadInterpolation  The code is InterCubicBSpline or InterCubicB05C03.
@@ -708,14 +711,14 @@ VESK_API VeskStatus veskWarpAffineGetBufSize(VeskCuboid srcVoi, VeskCuboid dstVo
  *                         exchange of the axes is. Or the first three columns of rows 1 and 2 are proportional.
  * StatusBadInterpolation  The code is not one of the six.
  * StatusNoIntersection    srcVoi starts outside the source volume.
- * StatusBadCoeffs         The determinant is below 1e-10 in size, or the matrix or its inverse is not finite.
+ * StatusBadCoeffs         The determinant is below 1e-10 in size, or it, the matrix or the inverse is not finite.
  * StatusNullPointer       A plane of dstVoi is null, or a source plane that the taps reach.
  *
  * A source one plane deep is warped by rows 0 and 1 of the matrix without their z column; the other entries need only
- * pass the first test above. The pixels written are those of dstVoi whose centres lie in the parallelogram that the
- * corner centres of the source box go to. One on its border is left unwritten if rounding puts it a hair outside.
- * InterCubicLagrange becomes InterLinear on a plane under 4 pixels wide or high. The call allocates 8 bytes for each
- * row that it covers. In place of the last three statuses it gives:
+ * get past the first StatusBadCoeffs above. The pixels written are those of dstVoi whose centres lie in the
+ * parallelogram that the corner centres of the source box go to. One on its border is left unwritten if rounding puts
+ * it a hair outside. Only InterCubicLagrange becomes InterLinear on a plane under 4 pixels wide or high. The call
+ * allocates 8 bytes for each row that it covers. In place of the last three statuses it gives:
  *
  * StatusNullPointer       Plane 0 of pSrc or pDst is null.
  * StatusBadInterpolation  The code is InterCubicBSpline or InterCubicB05C03.

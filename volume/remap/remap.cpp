@@ -24,7 +24,7 @@ struct VolumeMaps {
 
 // Copies the positions from column `first` on into the block for as long as they lie inside the box, `most` at most.
 // Returns their number.
-i32 TakeInsideRun(MapRows maps, i32 first, i32 most, const VoxelBounds& box, PositionBlock& block) {
+i32 TakeInsideRun(MapRows maps, i32 first, i32 most, VoxelBounds box, PositionBlock& block) {
   constexpr u32 kBothLanes = 3;
   i32 count = 0;
   const auto takePair = [&](const f32* map, f64* to, f64 low, f64 high) {
