@@ -130,7 +130,7 @@ GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
     return Lerp(Widen(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
                 Widen(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
   } else {
-    const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<IntegerLanes<T>, kGroup * 2 * sizeof(T)>(&row[i])));
+    const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<IntegerLanes<T>, kGroup * sizeof(T[2])>(&row[i])));
     const I32x4 left = std::bit_cast<I32x4>(pairs & 0xFFFF), right = std::bit_cast<I32x4>(pairs >> 16);
     return Advance(Widen(left), Widen(right - left), x, i);
   }

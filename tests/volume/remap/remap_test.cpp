@@ -94,6 +94,38 @@ TEST(Remap, GivesTheWorkedValues) {
   EXPECT_EQ(ValueAt(edge, {4.5, 1, 1}, InterCubicCatmullRom), 65535);
 }
 
+// Halfway between voxels, huge values of both signs cancel exactly. Which small ones survive shows the order of the
+// sums.
+TEST(Remap, SumsInTheStatedOrder) {
+  Random random(3);
+  StridedVolume<f32> src({16, 12, 12});
+  src.Fill(
+      [&](i32, i32, i32) { return random.Int(0, 5) == 0 ? 0x1p70 * (2 * random.Int(0, 1) - 1) : random.Int(1, 99); });
+  const auto maps = MakeMaps(src.Extent(), [](i32 x, i32 y, i32 z) { return Xyz{x + 0.5, y + 0.5, z + 0.5}; });
+  for (const i32 code : kSamplingCodes) {
+    const StridedVolume<f32> dst(src.Extent());
+    ASSERT_EQ(RemapCall<f32>(src, maps, dst, code).Run(), StatusOk);
+    EXPECT_TRUE(SameBits(dst.Values(), Remapped<f32>({src, src.Whole(), code}, maps))) << code;
+  }
+}
+
+TEST(Remap, TrilinearAddsTheBiasLast) {
+  constexpr f32 kX = 0.4999999F;
+  StridedVolume<u16> src({2, 2, 2});
+  int differences = 0;
+  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+    src.Fill([&](i32 x, i32, i32 z) { return level + x - z; });
+    const f64 front = level + f64{kX}, back = (level - 1) + f64{kX};
+    for (i32 i = -8; i <= 8; ++i) {
+      const f32 z = static_cast<f32>(kX + 0.5000001 - 1 + i * level * 0x1p-55);
+      const u16 value = ValueAt(src, {kX, 0, z}, InterLinear);
+      EXPECT_EQ(value, static_cast<u16>((front + (back - front) * z) + 0.5000001));
+      differences += value != static_cast<u16>((front + 0.5000001) + (back - front) * z);
+    }
+  }
+  EXPECT_GT(differences, 0);
+}
+
 TEST(Remap, NearestCopiesASignallingNaN) {
   constexpr u32 kSignalling = 0x7FA00001;
   const StridedVolume<f32> src({2, 2, 2}), dst({1, 1, 1});
