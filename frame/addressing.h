@@ -37,6 +37,12 @@ struct Plane {
   T* Row(ptrdiff_t y) const { return AddBytes(origin, y * step); }
 };
 
+// Copies bit for bit, between addresses of any alignment.
+template <class T>
+void CopyElements(const T* from, T* to, size_t count) {
+  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
+}
+
 // The first address at or after `pointer` that is a multiple of `alignment`, a power of two.
 template <class T>
 T* AlignUp(T* pointer, size_t alignment) {

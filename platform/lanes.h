@@ -1,6 +1,6 @@
 // Sixteen-byte vectors, for doing one operation on several independent elements at once. Arithmetic, comparison and
-// subscripting are the compiler's own; this header adds what they cannot say. It is the only home of intrinsics, and
-// each has a portable twin with the same result.
+// subscripting are the compiler's own; this header adds what they cannot say. It is the only home of vector
+// intrinsics, and each has a portable twin with the same result.
 #pragma once
 
 #include <algorithm>

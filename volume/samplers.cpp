@@ -14,12 +14,6 @@ namespace {
 
 constexpr i32 kGroup = PositionBlock::kGroup;
 
-// Bit for bit, between addresses of any alignment.
-template <class T>
-void CopyElements(const T* from, T* to, size_t count) {
-  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
-}
-
 // The rows of the destination advance through the source, most often downward. Asks for the source a few rows below
 // `voxel`, so that it is in the cache by then. The address need not exist.
 template <class T>

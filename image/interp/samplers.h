@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cmath>
+#include <concepts>
 
 #include "image/interp/point.h"
+#include "platform/lanes.h"
 
 namespace vesk {
 
@@ -21,7 +23,7 @@ struct Nearest {
 
   template <class T>
   static void Sample(const SourceChannels& src, f64 x, f64 y, DestPixel dst) {
-    for (i32 c = 0; c < src.count; ++c) std::memmove(dst.Channel(c), src.At(c, Index(x), Index(y)), sizeof(T));
+    for (i32 c = 0; c < src.count; ++c) CopyElements(src.At(c, Index(x), Index(y)), dst.Channel(c), sizeof(T));
   }
 };
 
@@ -48,6 +50,7 @@ struct BasicBilinear {
     return {base, kSnapsFraction && fraction < kSnapBias ? 0.0 : fraction};
   }
 
+  // On the last sample the pair moves one step inward.
   static Placement Place(f64 position, i32 extent) {
     const Placement centred = Centre(position);
     return centred.first < extent - 1 ? centred : Placement{extent - 2, 1.0};
@@ -111,12 +114,13 @@ struct Lagrange : FilterSampler<LagrangeFilter> {
 };
 
 template <size_t kTaps>
+bool FitsInside(i32 firstTap, i32 extent) {
+  return Both(firstTap >= 0, firstTap <= extent - i32{kTaps});
+}
+
+template <size_t kTaps>
 bool FitsInside(Window window, ImageSize image) {
-  // As unsigned numbers, negative indices are too large.
-  const auto fits = [](u32 first, i32 extent) {
-    return first < static_cast<u32>(std::max(extent - i32{kTaps} + 1, 0));
-  };
-  return fits(window.left, image.width) && fits(window.top, image.height);
+  return FitsInside<kTaps>(window.left, image.width) && FitsInside<kTaps>(window.top, image.height);
 }
 
 // The window stays centred on the point, and repeats the edge pixels where it would leave the image.

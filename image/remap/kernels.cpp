@@ -52,21 +52,19 @@ void SmoothEdge(const Resampler& images, InclusiveRect roi, const PointRun& run)
   }
 }
 
+// Widens a run's coordinates along one axis. True promises that all of them lie from `low` to `high`: the comparisons
+// are strict because a bound may have been rounded outward to the map's precision.
 template <class MapValue>
-void ReadMap(const CoordinateMap& map, const PointRun& run, f64* coordinates) {
-  const u8* const values = static_cast<const u8*>(map.values) + ptrdiff_t{run.row} * map.step;
-  for (i32 i = 0; i < run.count; ++i) coordinates[i] = Load<MapValue>(values + (run.column + i) * sizeof(MapValue));
-}
-
-// Two points at a time, without a branch for each.
-bool ContainsAll(InclusiveRect roi, const PointRun& run) {
-  const auto within = [](F64x2 v, f64 low, f64 high) { return Both(v >= low, v <= high); };
-  Mask64x2 all = LaneMask(0b11);
-  for (i32 i = 0; i + 1 < run.count; i += 2) {
-    const F64x2 x = Load<F64x2>(run.x + i), y = Load<F64x2>(run.y + i);
-    all = Both(all, Both(within(x, roi.left, roi.right), within(y, roi.top, roi.bottom)));
+bool ReadMap(const CoordinateMap& map, const PointRun& run, i32 low, i32 high, f64* coordinates) {
+  const Plane<const MapValue> plane = {static_cast<const MapValue*>(map.values), map.step};
+  const MapValue* const values = plane.Row(run.row) + run.column;
+  i32 within = 0;
+  for (i32 i = 0; i < run.count; ++i) {
+    const auto value = Load<MapValue>(values + i);
+    within += Both(value > static_cast<MapValue>(low), value < static_cast<MapValue>(high));
+    coordinates[i] = value;
   }
-  return LaneBits(all) == 0b11 && Contains(roi, run.x[run.count - 1], run.y[run.count - 1]);
+  return within == run.count;
 }
 
 template <class MapValue>
@@ -76,9 +74,9 @@ template <class MapValue>
   for (i32 row = 0; row < job.dstSize.height; ++row) {
     for (PointRun run = {x, y, 0, 0, row}; run.column < job.dstSize.width; run.column += run.count) {
       run.count = std::min(kRunLength, job.dstSize.width - run.column);
-      ReadMap<MapValue>(job.xMap, run, x);
-      ReadMap<MapValue>(job.yMap, run, y);
-      if (ContainsAll(job.roi, run)) {
+      const bool xWithin = ReadMap<MapValue>(job.xMap, run, job.roi.left, job.roi.right, x);
+      const bool yWithin = ReadMap<MapValue>(job.yMap, run, job.roi.top, job.roi.bottom, y);
+      if (xWithin && yWithin) {
         resample(run);
       } else {
         ForEachPart(run, inRegion, resample);

@@ -5,7 +5,7 @@
 namespace vesk {
 namespace {
 
-// The nearest code whose window fits in the image.
+// Steps down to a code whose window fits in the image.
 i32 ReduceCode(i32 code, ImageSize image) {
   const i32 side = std::min(image.width, image.height);
   if (side < 6 && code == InterLanczos) code = InterCubicLagrange;

@@ -11,7 +11,7 @@ namespace {
 
 template <class Image>
 bool HasNullPlane(const Image& image, ChannelLayoutCode layout) {
-  const auto channels = ChannelsOf(image, layout, 0);
+  const auto channels = ChannelsOf(image, layout, /*elementBytes=*/0);  // Only the origins matter.
   return AnyNullPlane(channels.origin.data(), 0, channels.count - 1);
 }
 
