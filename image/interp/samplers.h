@@ -9,7 +9,6 @@
 #include <concepts>
 
 #include "image/interp/point.h"
-#include "platform/lanes.h"
 
 namespace vesk {
 
@@ -113,14 +112,15 @@ struct Lagrange : FilterSampler<LagrangeFilter> {
   }
 };
 
+// Negative if the taps from `first` on leave the axis at either end. Bitwise or tests many of these at once.
 template <size_t kTaps>
-bool FitsInside(i32 firstTap, i32 extent) {
-  return Both(firstTap >= 0, firstTap <= extent - i32{kTaps});
+i32 Clearance(i32 first, i32 extent) {
+  return first | (extent - i32{kTaps} - first);
 }
 
 template <size_t kTaps>
 bool FitsInside(Window window, ImageSize image) {
-  return FitsInside<kTaps>(window.left, image.width) && FitsInside<kTaps>(window.top, image.height);
+  return (Clearance<kTaps>(window.left, image.width) | Clearance<kTaps>(window.top, image.height)) >= 0;
 }
 
 // The window stays centred on the point, and repeats the edge pixels where it would leave the image.

@@ -15,13 +15,13 @@ struct CentredAxis {
       const Placement placement = Sampler::Centre(positions[i]);
       first[i] = placement.first;
       fraction[i] = placement.fraction;
-      misfits += FitsInside<Sampler::kTaps>(placement.first, extent) ? 0 : 1;
+      clearance |= Clearance<Sampler::kTaps>(placement.first, extent);
     }
   }
 
   i32 first[kRunLength];
   f64 fraction[kRunLength];
-  i32 misfits = 0;
+  i32 clearance = 0;  // Negative if any of them leaves the image.
 };
 
 // Forms out[begin] to out[end - 1], whose windows lie inside the image.
@@ -31,6 +31,7 @@ void SampleInterior(Plane<const T> image, const CentredAxis<Sampler>& columns, c
   constexpr i32 kTaps = Sampler::kTaps;
   // By tap row, pixel and tap column, so that a row of a window is copied in one piece.
   T windows[kTaps][kRunLength][kTaps];
+#pragma GCC unroll 2
   for (i32 i = begin; i < end; ++i) {
     const Plane<const T> window = {image.Row(rows.first[i]) + columns.first[i], image.step};
     for (i32 j = 0; j < kTaps; ++j) CopyElements(window.Row(j), windows[j][i], kTaps);
@@ -47,7 +48,8 @@ void SampleInStages(const SourceChannels& src, const DestChannels& dst, const Po
   const CentredAxis<Sampler> columns(run.x, run.count, src.size.width), rows(run.y, run.count, src.size.height);
   const auto interior = [&](i32 i) { return FitsInside<Sampler::kTaps>({columns.first[i], rows.first[i]}, src.size); };
   T* const out = PlaneOf<T>(dst).Row(run.row) + run.column;
-  for (i32 begin = 0, end = columns.misfits + rows.misfits == 0 ? run.count : 0; begin < run.count; begin = ++end) {
+  const bool allInterior = (columns.clearance | rows.clearance) >= 0;
+  for (i32 begin = 0, end = allInterior ? run.count : 0; begin < run.count; begin = ++end) {
     while (end < run.count && interior(end)) ++end;
     if (end > begin) SampleInterior(PlaneOf<const T>(src), columns, rows, begin, end, out);
     if (end < run.count) Sampler::template Sample<T>(src, run.x[end], run.y[end], {dst, run.column + end, run.row});
