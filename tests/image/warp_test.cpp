@@ -134,6 +134,14 @@ TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
   EXPECT_EQ(dst.Values(), (std::vector<f64>{100, 200, 200, 100, 50, 200, 200, 150, 0, 200, 200, 200}));
 }
 
+TEST(ImageWarp, TheEdgePassStaysInsideTheRectangle) {
+  // Followed to the corner on the top row, the first edge is rounded to just above it.
+  const WarpQuad quad = {{{0, 3.53}, {5, 1}, {5, 4}, {0, 6.53}}};
+  const TestImage image(Type16u, C1, {10, 10});
+  SmoothWarpEdges(image.Dest(), {Type16u, C1}, quad, {0, 1, 9, 9}, OrientationOf(quad));
+  EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) { return y == 0 ? image.Original(x, y, c) : Allowed{0, 65535}; }));
+}
+
 // Whatever the status, the guard pages must stay untouched, and so must the destination around `rect`.
 void ExpectContained(ImageSize size, ImageRect rect, const WarpAffineCoeffs2D& coeffs, i32 variant) {
   const Strides strides = {.flush = variant / 96 % 2 ? Flush::kStart : Flush::kEnd};
