@@ -137,9 +137,11 @@ TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
 TEST(ImageWarp, TheEdgePassStaysInsideTheRectangle) {
   // Followed to the corner on the top row, the first edge is rounded to just above it.
   const WarpQuad quad = {{{0, 3.53}, {5, 1}, {5, 4}, {0, 6.53}}};
-  const TestImage image(Type16u, C1, {10, 10});
-  SmoothWarpEdges(image.Dest(), {Type16u, C1}, quad, {0, 1, 9, 9}, OrientationOf(quad));
-  EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) { return y == 0 ? image.Original(x, y, c) : Allowed{0, 65535}; }));
+  const TestImage image(Type64f, C1, {10, 10});
+  SmoothWarpEdges(image.Dest(), {Type64f, C1}, quad, {0, 1, 9, 9}, OrientationOf(quad));
+  EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) {
+    return y == 0 ? image.Original(x, y, c) : Allowed{-1e6, 1e6};
+  }));
 }
 
 // Whatever the status, the guard pages must stay untouched, and so must the destination around `rect`.
