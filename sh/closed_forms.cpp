@@ -13,7 +13,7 @@ constexpr auto BandPolys(std::integer_sequence<int, l...> /*bands*/) {
   return std::array{SHBandPoly_32f<l, Float>...};
 }
 
-// One function for each band. Inlined into one, they come out half as large again and overflow the instruction cache.
+// One function for each band. Inlined into one, they spill their shared terms and outgrow the instruction cache.
 template <class Float>
 constexpr auto SHBandPolyTable = BandPolys<Float>(kBands);
 

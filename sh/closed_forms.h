@@ -1,6 +1,5 @@
 // The basis by its expanded polynomials. The powers of x, y and z, and x^2 - y^2, are floats; all else is done in
-// double precision and rounded once. The float powers cost the high bands most of their digits, and are part of the
-// result.
+// double precision and rounded once. The float powers cost the high bands half their digits, and define the result.
 #pragma once
 
 #include "sh/bands.h"
@@ -9,7 +8,7 @@
 
 namespace vesk::sh {
 
-// What the closed forms of a direction share. The arrays go by exponent or by order, from 1 to the last band.
+// What the closed forms of a direction share. The arrays go by exponent or by order, up to the last band.
 template <class Float>
 class Terms {
  public:
@@ -19,15 +18,15 @@ class Terms {
   [[gnu::always_inline]] Terms(const Direction<Float>& direction, Band lastBand) {
     x_[0] = y_[0] = ToDouble(Splat<Float>(1.0F));
     Direction<Float> power = direction;
-    ForEachBand<1>(
-        lastBand, [&](int k) __attribute__((always_inline)) {
-          x_[k] = ToDouble(power.x);
-          y_[k] = ToDouble(power.y);
-          z[k] = ToDouble(power.z);
-          ExpandOrder(k);
-          if (k == 2) cosine[k] = ToDouble(power.x - power.y);
-          power = {power.x * direction.x, power.y * direction.y, power.z * direction.z};
-        });
+    const auto raise = [&](int k) __attribute__((always_inline)) {
+      x_[k] = ToDouble(power.x);
+      y_[k] = ToDouble(power.y);
+      z[k] = ToDouble(power.z);
+      ExpandOrder(k);
+      if (k == 2) cosine[k] = ToDouble(power.x - power.y);
+      power = {power.x * direction.x, power.y * direction.y, power.z * direction.z};
+    };
+    ForEachBand<1>(lastBand, raise);
   }
 
   Real z[kMaxBand + 1];
@@ -96,9 +95,10 @@ template <class Float, int kLastBand>
 [[gnu::always_inline]] inline void SHDirectAll_32f(const Direction<Float>& direction, BandConstant<kLastBand> lastBand,
                                                    Float* values) {
   const Terms<Float> terms(direction, lastBand);
-  ForEachBand<0>(
-      lastBand, [&]<int l>(BandConstant<l>)
-                    __attribute__((always_inline)) { SHBandPoly_32f<l>(terms, values + ValueIndex(l, -l)); });
+  const auto write = [&]<int l>(BandConstant<l> /*band*/) __attribute__((always_inline)) {
+    SHBandPoly_32f<l>(terms, values + ValueIndex(l, -l));
+  };
+  ForEachBand<0>(lastBand, write);
 }
 
 // The same for a band that is not known in advance.

@@ -62,7 +62,7 @@ inline std::array<F32x4, kLanes> Transpose(const F32x4* values) {
 
 // Writes `count` values of four directions, one direction after another.
 [[gnu::always_inline]] inline void StoreByDirection(const F32x4* values, ptrdiff_t count, f32* dst) {
-  // In an odd count of all bands, the one value that is left over is then the constant of band 0.
+  // What is left over goes first: among all bands that is at most band 0, whose lanes are alike and need no shuffle.
   const ptrdiff_t leftOver = count % kLanes;
   for (ptrdiff_t k = 0; k < leftOver; ++k) {
     for (int lane = 0; lane < kLanes; ++lane) dst[lane * count + k] = values[k][lane];

@@ -54,6 +54,7 @@ class Evaluator {
   int LastBand() const { return static_cast<int>(lastBand_); }
   StoredFactors Factors() const { return {state_.recurZ, state_.recurPrev}; }
 
+  // Method is ByClosedForms or the recurrence's factors. `use` is restricted so that its fields stay in registers.
   template <class Method, class Band, class Use>
   [[gnu::noinline]] static void Sweep(const Method& method, Directions directions, Band lastBand,
                                       const Use& __restrict use) {

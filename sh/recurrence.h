@@ -33,6 +33,32 @@ class WideFactors {
   F64x2 z_[FactorCount(kMaxBand)], prev_[FactorCount(kMaxBand)];
 };
 
+// Writes the values of band l, from 2 on, behind those of the lower bands.
+template <class Float, class Factors>
+[[gnu::always_inline]] inline void RecurBand(const Factors& factors, const Direction<Double<Float>>& direction, int l,
+                                             Float* values) {
+  // Each points at order 0.
+  Float* band = values + ValueIndex(l, 0);
+  const Float* last = values + ValueIndex(l - 1, 0);
+  const Float* before = values + ValueIndex(l - 2, 0);
+  const auto a = [&](int m) { return factors.Z(FactorIndex(l, m)); };
+  const auto b = [&](int m) { return factors.Prev(FactorIndex(l, m)); };
+  const auto& [x, y, z] = direction;
+
+  const Double<Float> u = ToDouble(last[l - 1]), v = ToDouble(last[1 - l]);
+  band[l] = ToFloat(a(l) * (u * x - v * y));
+  band[-l] = ToFloat(a(l) * (u * y + v * x));
+  band[l - 1] = ToFloat(a(l - 1) * z * u);
+  band[1 - l] = ToFloat(a(l - 1) * z * v);
+  band[0] = ToFloat(a(0) * z * ToDouble(last[0]) + b(0) * ToDouble(before[0]));
+  for (int m = 1; m <= l - 2; ++m) {
+    const auto az = a(m) * z;
+    const auto bm = b(m);
+    band[m] = ToFloat(az * ToDouble(last[m]) + bm * ToDouble(before[m]));
+    band[-m] = ToFloat(az * ToDouble(last[-m]) + bm * ToDouble(before[-m]));
+  }
+}
+
 // Writes the values of bands 0 to lastBand.
 template <class Float, class Factors, class Band>
 [[gnu::always_inline]] inline void Recur(const Factors& factors, const Direction<Float>& direction, Band lastBand,
@@ -44,29 +70,9 @@ template <class Float, class Factors, class Band>
   values[ValueIndex(1, 0)] = factors.Seed(FactorIndex(1, 0)) * direction.z;
   values[ValueIndex(1, 1)] = factors.Seed(FactorIndex(1, 1)) * direction.x;
 
-  using Real = Double<Float>;
-  const Real x = ToDouble(direction.x), y = ToDouble(direction.y), z = ToDouble(direction.z);
-  ForEachBand<2>(
-      lastBand, [&](int l) __attribute__((always_inline)) {
-        Float* band = values + ValueIndex(l, 0);
-        const Float* last = values + ValueIndex(l - 1, 0);
-        const Float* before = values + ValueIndex(l - 2, 0);
-        const auto a = [&](int m) { return factors.Z(FactorIndex(l, m)); };
-        const auto b = [&](int m) { return factors.Prev(FactorIndex(l, m)); };
-
-        const Real u = ToDouble(last[l - 1]), v = ToDouble(last[1 - l]);
-        band[l] = ToFloat(a(l) * (u * x - v * y));
-        band[-l] = ToFloat(a(l) * (u * y + v * x));
-        band[l - 1] = ToFloat(a(l - 1) * z * u);
-        band[1 - l] = ToFloat(a(l - 1) * z * v);
-        band[0] = ToFloat(a(0) * z * ToDouble(last[0]) + b(0) * ToDouble(before[0]));
-        for (int m = 1; m <= l - 2; ++m) {
-          const Real az = a(m) * z;
-          const auto bm = b(m);
-          band[m] = ToFloat(az * ToDouble(last[m]) + bm * ToDouble(before[m]));
-          band[-m] = ToFloat(az * ToDouble(last[-m]) + bm * ToDouble(before[-m]));
-        }
-      });
+  const Direction<Double<Float>> wide = {ToDouble(direction.x), ToDouble(direction.y), ToDouble(direction.z)};
+  const auto step = [&](int l) __attribute__((always_inline)) { RecurBand(factors, wide, l, values); };
+  ForEachBand<2>(lastBand, step);
 }
 
 }  // namespace vesk::sh

@@ -35,7 +35,7 @@ VeskStatus GetSize(u32 maxBand, SHMode mode, i32* size) {
 
 void StoreFactor(f32* table, int l, int m, f64 value) { Store(table + FactorIndex(l, m), static_cast<f32>(value)); }
 
-// The orders l and l - 1 have no term in band l - 2. The sums and products of integers are exact in double precision.
+// The sums and products of integers stay below 2^53, so they are exact in double precision.
 void FillBand(f32* SHRecurZTable, f32* SHRecurPrevTable, int band) {
   const f64 l = band;
   StoreFactor(SHRecurZTable, band, 0, std::sqrt(4 * l * l - 1) / l);

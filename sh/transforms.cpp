@@ -62,6 +62,7 @@ class Projection {
   Projection(const Samples& samples, const Coefficients& coefficients, int /*count*/)
       : samples_(samples), coefficients_(coefficients) {}
 
+  // A zero sample adds +0 whatever the value. Only the directions next to one pay for that.
   [[gnu::always_inline]] void operator()(ptrdiff_t i, const F32x4* values, int count) const {
     FourSamples samples;
     I32x4 zeros = {};
@@ -166,7 +167,8 @@ VeskStatus Transform(const Directions& directions, const Channels<Sample, kChann
 }  // namespace
 }  // namespace vesk::sh
 
-using namespace vesk::sh;
+using vesk::sh::Interleaved, vesk::sh::Planar, vesk::sh::Single;
+using vesk::sh::Projection, vesk::sh::Reconstruction, vesk::sh::Transform;
 
 extern "C" VeskStatus veskSHTFwd_32f_C1I(const float* pDirX, const float* pDirY, const float* pDirZ, const float* pSrc,
                                          int32_t N, float* pCoef, uint32_t L, const SHState_32f* pState) {
