@@ -95,8 +95,8 @@ inline F32x4 Narrow(F64x2 low, F64x2 high) {
 #if VESK_SSE2
   return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
 #else
-  return F32x4{static_cast<f32>(low[0]), static_cast<f32>(low[1]), static_cast<f32>(high[0]),
-               static_cast<f32>(high[1])};
+  // Not lane by lane: GCC 12 then drops the rounding where the result is widened again.
+  return __builtin_convertvector(__builtin_shufflevector(low, high, 0, 1, 2, 3), F32x4);
 #endif
 }
 
