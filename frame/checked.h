@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/types.h"
+#include "vesk/vesk.h"
 
 namespace vesk {
 
@@ -32,6 +33,13 @@ class CheckedSize {
 template <class T>
 constexpr CheckedSize ByteSize(CheckedSize count) {
   return count * i64{sizeof(T)};
+}
+
+// How a size query ends.
+constexpr VeskStatus ReportSize(CheckedSize size, i32* pSize) {
+  if (!size.Fits()) return StatusBadSize;
+  *pSize = size.Value();
+  return StatusOk;
 }
 
 // `value` is not negative.

@@ -27,10 +27,7 @@ VeskStatus GetSize(u32 maxBand, SHMode mode, i32* size) {
   if (size == nullptr) return StatusNullPointer;
   if (mode != SHModeDirect && mode != SHModeRecurrence) return StatusBandOutOfRange;
   if (mode == SHModeDirect && maxBand > kMaxBand) return StatusBadSize;
-  const CheckedSize bytes = mode == SHModeDirect ? kHeaderBytes : kHeaderBytes + 2 * TableBytes(maxBand);
-  if (!bytes.Fits()) return StatusBadSize;
-  *size = bytes.Value();
-  return StatusOk;
+  return ReportSize(mode == SHModeDirect ? kHeaderBytes : kHeaderBytes + 2 * TableBytes(maxBand), size);
 }
 
 void StoreFactor(f32* table, int l, int m, f64 value) { Store(table + FactorIndex(l, m), static_cast<f32>(value)); }

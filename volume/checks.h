@@ -21,11 +21,4 @@ constexpr bool IsCubic(i32 code) { return code >= InterCubicLagrange && code <= 
 
 constexpr bool IsVolumeInterpolation(i32 code) { return code == InterNearest || code == InterLinear || IsCubic(code); }
 
-// How a size query ends.
-constexpr VeskStatus ReportSize(CheckedSize size, i32* pSize) {
-  if (!size.Fits()) return StatusBadSize;
-  *pSize = size.Value();
-  return StatusOk;
-}
-
 }  // namespace vesk

@@ -8,6 +8,7 @@
 #include "platform/lanes.h"
 #include "volume/cubic.h"
 #include "volume/element.h"
+#include "volume/tap_lanes.h"
 
 namespace vesk {
 namespace {
@@ -23,13 +24,6 @@ void PrefetchBelow(const T* voxel, ptrdiff_t step) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   __builtin_prefetch(reinterpret_cast<const void*>(address));
 }
-
-template <class T>
-using IntegerLanes = std::conditional_t<sizeof(T) == 1, U8x16, U16x8>;
-
-// The first eight lanes, 16 bits each.
-U16x8 ToWords(U8x16 lanes) { return std::bit_cast<U16x8>(InterleaveLow(lanes, U8x16{})); }
-U16x8 ToWords(U16x8 lanes) { return lanes; }
 
 // ---- Nearest
 
@@ -124,7 +118,7 @@ GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
     return Lerp(Widen(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
                 Widen(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
   } else {
-    const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<IntegerLanes<T>, kGroup * sizeof(T[2])>(&row[i])));
+    const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<VoxelLanes<T>, kGroup * sizeof(T[2])>(&row[i])));
     const I32x4 left = std::bit_cast<I32x4>(pairs & 0xFFFF), right = std::bit_cast<I32x4>(pairs >> 16);
     return Advance(Widen(left), Widen(right - left), x, i);
   }
@@ -153,8 +147,6 @@ template <class T, LinearBias kBias>
 
 // ---- Cubic
 
-constexpr i32 kCubicTaps = 4;
-
 // A value for each tap of an axis, for two neighbouring positions: one in each lane.
 using TapLanes = std::array<F64x2, kCubicTaps>;
 
@@ -182,11 +174,11 @@ struct CubicAxis {
         w = {Select(t + 1 < 1, Kernel::Inner(t + 1), w[0]), Kernel::Inner(Max(t, -t)),
              Select(1 - t < 1, w[2], Kernel::Outer(1 - t)), Select(2 - t < 2, w[3], F64x2{})};
       }
-      for (i32 k = 0; k < kCubicTaps; ++k) Store(&weight[k][i], w[k]);
+      for (i32 k = 0; k < i32{kCubicTaps}; ++k) Store(&weight[k][i], w[k]);
     }
   }
 
-  bool Adjacent(i32 i) const { return tap[3][i] - tap[0][i] == kCubicTaps - 1; }
+  bool Adjacent(i32 i) const { return tap[3][i] - tap[0][i] == i32{kCubicTaps} - 1; }
 
   // The weighted sum of value(0) to value(3), from left to right, for positions i and i + 1.
   template <class Value>
@@ -199,24 +191,6 @@ struct CubicAxis {
   alignas(16) PerPosition<f64> weight[kCubicTaps];
 };
 
-// Four adjacent elements from each of two addresses.
-template <class T>
-TapLanes LoadAdjacentTaps(const T* a, const T* b) {
-  const auto widen = [](auto low, auto high) -> TapLanes {
-    return {WidenLow(low), WidenHigh(low), WidenLow(high), WidenHigh(high)};
-  };
-  if constexpr (std::is_floating_point_v<T>) {
-    const F32x4 fromA = Load<F32x4>(a), fromB = Load<F32x4>(b);
-    return widen(InterleaveLow(fromA, fromB), InterleaveHigh(fromA, fromB));
-  } else {
-    using V = IntegerLanes<T>;
-    constexpr size_t kBytes = kCubicTaps * sizeof(T);
-    const U16x8 words = ToWords(InterleaveLow(LoadLow<V, kBytes>(a), LoadLow<V, kBytes>(b)));
-    return widen(std::bit_cast<I32x4>(InterleaveLow(words, U16x8{})),
-                 std::bit_cast<I32x4>(InterleaveHigh(words, U16x8{})));
-  }
-}
-
 // The 4 x 4 x 4 taps of each position of a block. The lanes hold two positions, since each sum has a fixed order.
 struct CubicWindows {
   // The values at positions i and i + 1. loadTaps(a, b) fetches their taps from a row of each one's window, given the
@@ -224,7 +198,7 @@ struct CubicWindows {
   template <class T, class LoadTaps>
   [[gnu::flatten]] F64x2 Blend(const SampledVolume<T>& src, i32 i, LoadTaps loadTaps) const {
     ptrdiff_t rowA[kCubicTaps], rowB[kCubicTaps];
-    for (i32 j = 0; j < kCubicTaps; ++j) {
+    for (i32 j = 0; j < i32{kCubicTaps}; ++j) {
       rowA[j] = y.tap[j][i] * src.step + x.tap[0][i];
       rowB[j] = y.tap[j][i + 1] * src.step + x.tap[0][i + 1];
     }
@@ -247,12 +221,12 @@ template <class T>
   const CubicAxis& x = windows.x;
   PerPosition<T> voxels;
   for (i32 i = 0; i < count; i += 2) {
-    const auto adjacent = [](const T* a, const T* b) { return LoadAdjacentTaps(a, b); };
+    const auto adjacent = [](const T* a, const T* b) { return LoadAdjacentTaps<kCubicTaps>(a, b); };
     // Near either end of a row, some taps repeat.
     const auto repeated = [&](const T* a, const T* b) {
       const auto at = [&](const T* first, i32 k, i32 n) -> f64 { return Load<T>(first + (x.tap[k][n] - x.tap[0][n])); };
       TapLanes taps;
-      for (i32 k = 0; k < kCubicTaps; ++k) taps[k] = F64x2{at(a, k, i), at(b, k, i + 1)};
+      for (i32 k = 0; k < i32{kCubicTaps}; ++k) taps[k] = F64x2{at(a, k, i), at(b, k, i + 1)};
       return taps;
     };
     const F64x2 values =

@@ -2,9 +2,9 @@
 // nothing; each tap must lie inside the image.
 #pragma once
 
-#include <algorithm>
 #include <array>
 
+#include "frame/taps.h"
 #include "image/channels.h"
 #include "image/interp/store.h"
 #include "image/interp/weights.h"
@@ -29,17 +29,10 @@ struct TapOffsetTables {
   i32 Row(i32 k) const { return yOffs[k]; }
 };
 
-// How many taps of a centred window come before the base index.
-template <size_t kTaps>
-constexpr i32 kTapsBefore = kTaps / 2 - 1;
-
 // The taps of a window centred on `position`, on an axis of `extent` samples.
 template <size_t kTaps>
 std::array<i32, kTaps> ClampTaps(f64 position, i32 extent) {
-  std::array<i32, kTaps> taps;
-  i64 tap = BaseIndex(position) - kTapsBefore<kTaps>;
-  for (i32& clamped : taps) clamped = static_cast<i32>(std::clamp<i64>(tap++, 0, extent - 1));
-  return taps;
+  return TapsAround<kTaps>(BaseIndex(position), extent);
 }
 
 constexpr auto ClampTaps4 = ClampTaps<4>;

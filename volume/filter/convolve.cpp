@@ -103,12 +103,12 @@ constexpr i32 kBlockWidth = kOctets * kOctet;
 
 // A value for each column of a block. Each octet takes two vectors: one for its even columns, one for its odd ones.
 template <class V>
-using Block = std::array<V, 2 * kOctets>;
+using BlockLanes = std::array<V, 2 * kOctets>;
 using BlockVoxels = std::array<I16x8, kOctets>;
 
 // Adds a kernel row's products to the sums, two taps at a time. It reads no voxel that the row does not meet.
 template <class Row>
-void AddProducts(Block<U32x4>& sums, const i16* src, const Row& weights) {
+void AddProducts(BlockLanes<U32x4>& sums, const i16* src, const Row& weights) {
   const auto add = [&](const i16* even, I16x8 evenWeights, const i16* odd, I16x8 oddWeights) {
     for (size_t n = 0; n < kOctets; ++n) {
       sums[2 * n] += MultiplyAddPairs(Load<I16x8>(even + kOctet * n), evenWeights);
@@ -121,7 +121,7 @@ void AddProducts(Block<U32x4>& sums, const i16* src, const Row& weights) {
 }
 
 template <class V, class Finish>
-BlockVoxels FinishBlock(const Block<V>& sums, const Finish& finish) {
+BlockVoxels FinishBlock(const BlockLanes<V>& sums, const Finish& finish) {
   BlockVoxels voxels;
   for (size_t n = 0; n < kOctets; ++n) {
     const V even = sums[2 * n], odd = sums[2 * n + 1];
@@ -146,10 +146,10 @@ void WriteBlocks(i16* dst, i32 width, BlockAt block) {
   const DivideAndRound finish(kernel.divisor);
   ForEachRow(job, [&](const FilterWindow& window, i16* dst) {
     WriteBlocks(dst, job.dstVolume.width, [&](ptrdiff_t x) {
-      Block<U32x4> sums = {};
+      BlockLanes<U32x4> sums = {};
       ForEachSourceRow(window, kernel.extent,
                        [&](const i16* src, ptrdiff_t n) { AddProducts(sums, src + x, kernel.Row(n)); });
-      return FinishBlock(std::bit_cast<Block<I32x4>>(sums), finish);
+      return FinishBlock(std::bit_cast<BlockLanes<I32x4>>(sums), finish);
     });
   });
 }
@@ -174,10 +174,10 @@ template <i32 kSize, bool kRowsFitFloat>
     std::array<const i16*, kRows> rows;
     ForEachSourceRow(window, {kSize, kSize, kSize}, [&](const i16* src, ptrdiff_t n) { rows[n] = src; });
     WriteBlocks(dst, job.dstVolume.width, [&](ptrdiff_t x) {
-      Block<F32x4> totals = {};
+      BlockLanes<F32x4> totals = {};
 #pragma GCC unroll 1  // Unrolled, the rows run out of registers.
       for (i32 n = 0; n < kRows; ++n) {
-        Block<U32x4> sums = {};
+        BlockLanes<U32x4> sums = {};
         AddProducts(sums, rows[n] + x, weights[n]);
         for (size_t v = 0; v < sums.size(); ++v)
           totals[v] = AddRowSum<kRowsFitFloat>(totals[v], std::bit_cast<I32x4>(sums[v]));

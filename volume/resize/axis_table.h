@@ -23,7 +23,7 @@ struct AxisTable {
       const std::array<Weight, kWeights> w = {weigh(location.fraction)};
       index[position] = location.index;
       for (size_t k = 0; k < kWeights; ++k) weights[k][position] = w[k];
-      if (location.index < kTapsBelow<kTaps>) inner.begin = inner.end = position + 1;
+      if (location.index < kTapsBefore<kTaps>) inner.begin = inner.end = position + 1;
       if (IsInner<kTaps>(location.index, srcSize)) inner.end = position + 1;
     }
   }

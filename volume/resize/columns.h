@@ -10,6 +10,7 @@
 #include "platform/lanes.h"
 #include "volume/element.h"
 #include "volume/resize/mapping.h"
+#include "volume/tap_lanes.h"
 
 namespace vesk {
 
@@ -27,23 +28,10 @@ struct Column {
   template <size_t kTaps, class T>
   std::array<Value, kTaps> Taps(const T* row, const i32* index) const {
     std::array<Value, kTaps> taps;
-    for (i32 k = 0; k < i32{kTaps}; ++k) taps[k] = Load<T>(row + (index[i] - kTapsBelow<kTaps> + k));
+    for (i32 k = 0; k < i32{kTaps}; ++k) taps[k] = Load<T>(row + (index[i] - kTapsBefore<kTaps> + k));
     return taps;
   }
 };
-
-// a[0], b[0], a[1], b[1] and a[2], b[2], a[3], b[3], in lanes of 32 bits.
-inline std::array<F32x4, 2> InterleaveTo32Bits(F32x4 a, F32x4 b) { return {InterleaveLow(a, b), InterleaveHigh(a, b)}; }
-
-inline std::array<I32x4, 2> ZeroExtend(U16x8 v) {
-  return {std::bit_cast<I32x4>(InterleaveLow(v, U16x8{})), std::bit_cast<I32x4>(InterleaveHigh(v, U16x8{}))};
-}
-
-inline std::array<I32x4, 2> InterleaveTo32Bits(U16x8 a, U16x8 b) { return ZeroExtend(InterleaveLow(a, b)); }
-
-inline std::array<I32x4, 2> InterleaveTo32Bits(U8x16 a, U8x16 b) {
-  return ZeroExtend(std::bit_cast<U16x8>(InterleaveLow(InterleaveLow(a, b), U8x16{})));
-}
 
 // Two columns, as doubles.
 struct ColumnPair {
@@ -54,17 +42,8 @@ struct ColumnPair {
 
   template <size_t kTaps, class T>
   std::array<F64x2, kTaps> Taps(const T* row, const i32* index) const {
-    using V =
-        std::conditional_t<std::is_same_v<T, u8>, U8x16, std::conditional_t<std::is_same_v<T, u16>, U16x8, F32x4>>;
-    const auto load = [&](ptrdiff_t column) {
-      return LoadLow<V, kTaps * sizeof(T)>(row + (ptrdiff_t{index[column]} - kTapsBelow<kTaps>));
-    };
-    const auto [low, high] = InterleaveTo32Bits(load(i), load(i + 1));
-    if constexpr (kTaps == kLinearTaps) {
-      return {WidenLow(low), WidenHigh(low)};
-    } else {
-      return {WidenLow(low), WidenHigh(low), WidenLow(high), WidenHigh(high)};
-    }
+    const auto first = [&](ptrdiff_t column) { return row + (ptrdiff_t{index[column]} - kTapsBefore<kTaps>); };
+    return LoadAdjacentTaps<kTaps>(first(i), first(i + 1));
   }
 };
 

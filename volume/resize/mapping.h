@@ -7,17 +7,11 @@
 #include <cmath>
 
 #include "frame/checked.h"
+#include "frame/taps.h"
 #include "platform/types.h"
 #include "vesk/vesk.h"
 
 namespace vesk {
-
-// How many samples along an axis make one result.
-constexpr size_t kNearestTaps = 1, kLinearTaps = 2, kCubicTaps = 4;
-
-// How many of them lie below the sample at or below the coordinate.
-template <size_t kTaps>
-constexpr i32 kTapsBelow = (kTaps - 1) / 2;
 
 constexpr size_t TapCount(i32 interpolation) {
   if (interpolation == InterNearest) return kNearestTaps;
@@ -65,15 +59,6 @@ struct AxisMapping {
   }
 };
 
-// The samples that a location reads. Beyond a face of the source, the face sample repeats.
-template <size_t kTaps>
-std::array<i32, kTaps> TapsAround(i32 index, i32 srcSize) {
-  const i64 first = i64{index} - kTapsBelow<kTaps>;
-  std::array<i32, kTaps> taps;
-  for (i32 k = 0; k < i32{kTaps}; ++k) taps[k] = static_cast<i32>(std::clamp<i64>(first + k, 0, srcSize - 1));
-  return taps;
-}
-
 template <size_t kTaps>
 std::array<i32, kTaps> TapsAt(const AxisMapping& axis, i32 position) {
   return TapsAround<kTaps>(axis.Locate(position, kTaps).index, axis.srcSize);
@@ -82,7 +67,7 @@ std::array<i32, kTaps> TapsAt(const AxisMapping& axis, i32 position) {
 // Whether none of a location's taps had to move onto a face.
 template <size_t kTaps>
 bool IsInner(i32 index, i32 srcSize) {
-  return index >= kTapsBelow<kTaps> && index < srcSize - i32{kTaps / 2};
+  return index >= kTapsBefore<kTaps> && index < srcSize - i32{kTaps / 2};
 }
 
 struct ResizeMapping {
