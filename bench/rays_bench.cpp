@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "bench/support.h"
-#include "tests/raytrace/scene.h"
+#include "tests/support/scene.h"
 
 namespace vesk::bench {
 namespace {

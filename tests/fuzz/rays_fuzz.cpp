@@ -4,7 +4,7 @@
 
 #include "platform/zokcore.h"
 #include "tests/fuzz/input.h"
-#include "tests/raytrace/scene.h"
+#include "tests/support/scene.h"
 
 namespace vesk::fuzz {
 namespace {

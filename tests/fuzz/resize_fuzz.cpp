@@ -14,7 +14,7 @@ using namespace test;
 // The destination that exists is the box itself, wherever its origin lies.
 ResizeCall AnyCall(Input& input, VeskVolume src, VeskVolume dst) {
   const auto origin = [&] { return input.HostileInt(0, 2); };
-  ResizeCall call = WholeResize(src, dst, input.OneIn(16) ? input.HostileInt(0, 8) : kResizeCodes[input.Int(0, 5)]);
+  ResizeCall call = WholeResize(src, dst, input.OneIn(16) ? input.HostileInt(0, 8) : kVolumeCodes[input.Int(0, 5)]);
   if (input.OneIn(2))
     call.srcVoi = {
         origin(), origin(), origin(), input.HostileInt(1, 48), input.HostileInt(1, 12), input.HostileInt(1, 6)};

@@ -26,7 +26,7 @@ inline VeskCuboid AnySourceBox(Input& input) {
 }
 
 inline i32 AnySamplingCode(Input& input) {
-  return input.OneIn(16) ? input.HostileInt(0, 16) : test::kSamplingCodes[input.Int(0, 5)];
+  return input.OneIn(16) ? input.HostileInt(0, 16) : test::kVolumeCodes[input.Int(0, 5)];
 }
 
 // `expected` gives the voxels of a successful call on a volume. The image engines have their own formula tests.

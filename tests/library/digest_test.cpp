@@ -8,14 +8,14 @@ namespace vesk::test {
 namespace {
 
 TEST(SameBitsEverywhere, RayTracing) {
-  const Scene scene;
-  EXPECT_EQ(BuildDigest(scene), 0xA84C8F9496A2A30AU);
-  EXPECT_EQ(TraceDigest(scene), 0xD95DC13FDCCE6F4FU);
+  const TestMesh mesh = MixedMesh();
+  EXPECT_EQ(BuildDigest(mesh), 0x2591A7CA1509ED5AU);
+  EXPECT_EQ(TraceDigest(mesh, Scene(mesh, Sah(0.5F, 24))), 0xC68CF2FCCA03BE72U);
 }
 
 TEST(SameBitsEverywhere, Harmonics) {
-  EXPECT_EQ(HarmonicsDigest(HarmonicsState(SHModeDirect)), 0xBBD6C51DD98958D2U);
-  EXPECT_EQ(HarmonicsDigest(HarmonicsState(SHModeRecurrence)), 0xC5D14D447949DF9AU);
+  EXPECT_EQ(HarmonicsDigest(Record(kTopBand, SHModeDirect)), 0x6DC6A2BFC31A4255U);
+  EXPECT_EQ(HarmonicsDigest(Record(kTopBand, SHModeRecurrence)), 0x998D4EDB622871EEU);
 }
 
 TEST(SameBitsEverywhere, Volumes) {

@@ -10,10 +10,11 @@ namespace vesk::test {
 namespace {
 
 TEST(Threads, ShareASceneAndAStateRecord) {
-  const Scene scene;
-  const HarmonicsState state(SHModeRecurrence);
+  const TestMesh mesh = MixedMesh();
+  const Scene scene(mesh, Sah());
+  const Record record(kTopBand, SHModeRecurrence);
   const auto work = [&] {
-    return std::array{TraceDigest(scene), HarmonicsDigest(state), BuildDigest(scene), WarpDigest()};
+    return std::array{TraceDigest(mesh, scene), HarmonicsDigest(record), BuildDigest(mesh), WarpDigest()};
   };
 
   const auto alone = work();

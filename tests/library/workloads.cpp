@@ -27,6 +27,15 @@ class Digest {
   void Add(const std::vector<T>& values) {
     for (const T& value : values) Add(value);
   }
+  void Add(const Vectors& vectors) {
+    for (i32 i = 0; i < vectors.Count(); ++i) {
+      for (f32 component : vectors(i)) Add(component);
+    }
+  }
+  void Add(const Hits& hits) {
+    for (const std::vector<f32>* values : {&hits.dist, &hits.u, &hits.v}) Add(*values);
+    Add(hits.triangle);
+  }
 
   // A call that fails would leave a digest of nothing.
   template <class... Outputs>
@@ -42,68 +51,43 @@ class Digest {
   u64 hash_ = 0xCBF29CE484222325;
 };
 
-// Three planes in one array.
-struct Planes {
-  explicit Planes(size_t count) : all(3 * count), at{&all[0], &all[count], &all[2 * count]} {}
-  Planes(size_t count, Random& random) : Planes(count) {
-    for (f32& value : all) value = random.Float(-1, 1);
-  }
-
-  std::vector<f32> all;
-  f32* const at[3];
-};
-
 // ---- Ray tracing
 
-constexpr i32 kTriangles = 700;
 constexpr ImageSize kBlock = {37, 29};
 constexpr i32 kRays = kBlock.width * kBlock.height;
-constexpr f32 kEye[3] = {0.5F, -1, 22};
-constexpr f32 kFar = 1e30F;
 
-struct Hits {
-  explicit Hits(size_t count) : distance(count, kFar), weights(count), triangle(count) {}
-
-  std::vector<f32> distance;
-  Planes weights;
-  std::vector<i32> triangle;
-};
-
-void Shade(const Scene& scene, const Planes& direction, const Hits& hits, const Planes& point, Digest& digest) {
-  constexpr f32 kLight[3] = {-14, 9, 17};
-  Random random(2);
-  Planes normal(kRays), shadow(kRays), colour(kRays, random);
-  std::vector<f32> facing(kRays), cosine(kRays), range(kRays), faceNormals(3 * kTriangles);
+void AddShading(const TestMesh& mesh, const Scene& scene, const Vectors& direction, Hits& hits, const Vectors& point,
+                Digest& digest) {
+  constexpr f32 kLight[3] = {-1.4F, 0.9F, 1.7F};
+  const Vectors normal(kRays), shadow(kRays), colour = RandomVectors(kRays, 1, 2);
+  std::vector<f32> facing(kRays), cosine(kRays), range(kRays), faceNormals(3 * mesh.TriangleCount());
   std::vector<i32> lit = hits.triangle, occluder(kRays);
-  const std::vector<f32> vertexNormals = random.Floats(scene.vertices.size(), -1, 1);
+  const std::vector<f32> vertexNormals = Random(2).Floats(mesh.vertices.size(), -1, 1);
+  const i32* const triangles = mesh.triangles.data();
 
-  digest.Call(veskTriangleNormal_32f(scene.vertices.data(), scene.triangles.data(), faceNormals.data(), kTriangles),
+  digest.Call(veskTriangleNormal_32f(mesh.vertices.data(), triangles, faceNormals.data(), mesh.TriangleCount()),
               faceNormals);
-  digest.Call(veskSurfSmoothNormal_32f(vertexNormals.data(), scene.triangles.data(), lit.data(), hits.weights.at,
-                                       normal.at, kRays, 4),
-              normal.all);
-  digest.Call(veskDot_32f_P3C1M(direction.at, normal.at, lit.data(), facing.data(), kRays), facing);
-  digest.Call(veskSurfFlatNormal_32f(faceNormals.data(), lit.data(), normal.at, kRays), normal.all);
-  digest.Call(veskDotChangeNorm_32f_IM(direction.at, lit.data(), normal.at, facing.data(), kRays), normal.all, facing);
-  digest.Call(veskCastReflectionRay_32f(direction.at, lit.data(), normal.at, shadow.at, kRays), shadow.all);
+  digest.Call(veskSurfSmoothNormal_32f(vertexNormals.data(), triangles, lit.data(), hits.Weights(), normal, kRays, 4),
+              normal);
+  digest.Call(veskDot_32f_P3C1M(direction, normal, lit.data(), facing.data(), kRays), facing);
+  digest.Call(veskSurfFlatNormal_32f(faceNormals.data(), lit.data(), normal, kRays), normal);
+  digest.Call(veskDotChangeNorm_32f_IM(direction, lit.data(), normal, facing.data(), kRays), normal, facing);
+  digest.Call(veskCastReflectionRay_32f(direction, lit.data(), normal, shadow, kRays), shadow);
+  digest.Call(veskCastShadowSO_32f(kLight, facing.data(), normal, point, lit.data(), cosine.data(), shadow, kRays), lit,
+              cosine, shadow);
   digest.Call(
-      veskCastShadowSO_32f(kLight, facing.data(), normal.at, point.at, lit.data(), cosine.data(), shadow.at, kRays),
-      lit, cosine, shadow.all);
-  digest.Call(veskIntersectAnySO_32f(kLight, shadow.at, occluder.data(), lit.data(), kBlock.width, kBlock.height,
-                                     &scene.context),
-              occluder, lit);
-  digest.Call(veskDistAttenuationSO_32f_M(kLight, point.at, lit.data(), range.data(), kRays), range);
+      veskIntersectAnySO_32f(kLight, shadow, occluder.data(), lit.data(), kBlock.width, kBlock.height, &scene.context),
+      occluder, lit);
+  digest.Call(veskDistAttenuationSO_32f_M(kLight, point, lit.data(), range.data(), kRays), range);
   digest.Call(veskDiv_32f_C1IM(range.data(), lit.data(), cosine.data(), kRays), cosine);
-  digest.Call(veskAddMulMul_32f_AC1P3IM(kLight, cosine.data(), normal.at, lit.data(), colour.at, kRays), colour.all);
-  digest.Call(veskMul_32f_C1P3IM(range.data(), lit.data(), colour.at, kRays), colour.all);
+  digest.Call(veskAddMulMul_32f_AC1P3IM(kLight, cosine.data(), normal, lit.data(), colour, kRays), colour);
+  digest.Call(veskMul_32f_C1P3IM(range.data(), lit.data(), colour, kRays), colour);
   digest.Call(veskMul_32f_C1IM(facing.data(), lit.data(), range.data(), kRays), range);
   digest.Call(veskDiv_32f_C1IM(cosine.data(), hits.triangle.data(), range.data(), kRays), range);
 }
 
 // ---- Volumes
 
-constexpr i32 kCodes[] = {InterNearest,      InterLinear,          InterCubicLagrange,
-                          InterCubicBSpline, InterCubicCatmullRom, InterCubicB05C03};
 constexpr VeskVolume kSource = {23, 14, 9};
 constexpr VeskVolume kOnePlane = {71, 33, 1};
 
@@ -124,7 +108,7 @@ StridedVolume<T> Noise(VeskVolume extent) {
 template <class T, class Work>
 void AddEachCode(VeskVolume extent, Digest& digest, Work work) {
   const StridedVolume<T> src = Noise<T>(extent);
-  for (i32 code : kCodes) {
+  for (i32 code : kVolumeCodes) {
     if (extent.depth == 1 && (code == InterCubicBSpline || code == InterCubicB05C03)) continue;
     const StridedVolume<T> dst({2 * extent.width - 5, extent.height + 3, extent.depth}, {.packed = true});
     const VeskStatus status = work(src, dst, code);
@@ -180,95 +164,72 @@ void AddWarps(Digest& digest) {
 
 }  // namespace
 
-Scene::Scene() : accel(kTriangles) {
-  Random random(1);
-  for (i32 t = 0; t < kTriangles; ++t) {
-    const std::vector<f32> centre = random.Floats(3, -8, 8);
-    const i32 flatAxis = t % 8;
-    for (i32 i = 0; i < 9; ++i) vertices.push_back(centre[i % 3] + (i % 3 == flatAxis ? 0 : random.Float(-2, 2)));
-    triangles.insert(triangles.end(), {3 * t, 3 * t + 1, 3 * t + 2, 0});
-  }
-  constexpr KDTreeBuildContext kSettings = {KDTreeAlgSAH, 24, 0.5F, 128, nullptr};
-  i32 bytes = 0;
-  EXPECT_EQ(veskSetBoundBox_32f(vertices.data(), 3 * kTriangles, &box), StatusOk);
-  EXPECT_EQ(veskTriangleAccelInit(accel.data(), vertices.data(), triangles.data(), kTriangles), StatusOk);
-  EXPECT_EQ(
-      veskKDTreeBuildAlloc(&tree, vertices.data(), triangles.data(), 3 * kTriangles, kTriangles, &bytes, &kSettings),
-      StatusOk);
-  context = {&box, accel.data(), tree};
+TestMesh MixedMesh() {
+  TestMesh mesh = Soup(500, 0.2);
+  const TestMesh panels = Panels(100, 0.9F);
+  const i32 first = mesh.VertexCount();
+  mesh.vertices.insert(mesh.vertices.end(), panels.vertices.begin(), panels.vertices.end());
+  for (i32 index : panels.triangles) mesh.triangles.push_back(first + index);
+  return mesh;
 }
 
-u64 BuildDigest(const Scene& scene) {
-  static constexpr BoundBox kClip = {-5, -6, -3.3F, 4.1F, 7, 6};
-  constexpr KDTreeBuildContext kSettings[] = {
-      {KDTreeAlgSimple, 0, 0, 0, nullptr}, {KDTreeAlgSAH, 20, 1, 128, nullptr}, {KDTreeAlgSAH, 30, 0.4F, 128, &kClip}};
+u64 BuildDigest(const TestMesh& mesh) {
+  static constexpr BoundBox kClip = {-0.5F, -0.6F, -0.33F, 0.41F, 0.7F, 0.6F};
   Digest digest;
-  digest.Add(scene.box);
-  digest.Add(scene.accel);
-  for (const KDTreeBuildContext& settings : kSettings) {
-    KDTreeNode* tree = nullptr;
-    i32 bytes = 0;
-    digest.Call(veskKDTreeBuildAlloc(&tree, scene.vertices.data(), scene.triangles.data(), 3 * kTriangles, kTriangles,
-                                     &bytes, &settings));
-    digest.Add(std::vector<u8>(reinterpret_cast<u8*>(tree), reinterpret_cast<u8*>(tree) + bytes));
-    veskKDTreeFree(tree);
+  for (const KDTreeBuildContext& settings : {kOneLeaf, Sah(1, 20), Sah(0.4F, 30, &kClip)}) {
+    const Scene scene(mesh, settings);
+    digest.Call(scene.tree.status, scene.tree.Words(), scene.box, scene.accel);
   }
   return digest.Value();
 }
 
-u64 TraceDigest(const Scene& scene) {
-  constexpr f32 kCorner[3] = {-0.5625F, -0.4F, -1}, kRight[3] = {0.03125F, 0, 0}, kDown[3] = {0, 0.031F, 0.001F};
+u64 TraceDigest(const TestMesh& mesh, const Scene& scene) {
+  constexpr Point kEye = {0.05F, -0.1F, 2.6F};
   constexpr i32 kLayers = 4;
+  constexpr f32 kFar = 1e30F, kShort = 0.9999F;
   const auto [width, height] = kBlock;
-  Random random(5);
-  Planes direction(kRays), point(kRays), scattered(kRays, random), next(kRays);
-  Hits eye(kRays), bounce(kRays), layers(kLayers * kRays);
+  const Vectors direction = CameraRays(kEye, 1.3F, kBlock), scattered = RandomVectors(kRays, 1, 5), point(kRays),
+                next(kRays);
+  Hits eye(kRays, kFar), bounce(kRays, kFar), layers(kLayers * kRays, kFar);
   Digest digest;
 
-  digest.Call(veskCastEye_32f(kCorner, kRight, kDown, 0, 0, kBlock, direction.at, kBlock), direction.all);
-  digest.Call(veskIntersectEyeSO_32f(kEye, direction.at, eye.distance.data(), eye.weights.at, eye.triangle.data(),
-                                     &scene.context, width, height));
-  digest.Call(veskIntersectMultipleSO_32f(kEye, direction.at, layers.distance.data(), layers.weights.at,
-                                          layers.triangle.data(), width, height, kLayers, &scene.context));
+  digest.Add(direction);
+  digest.Call(veskIntersectEyeSO_32f(kEye.data(), direction, eye.dist.data(), eye.Weights(), eye.triangle.data(),
+                                     &scene.context, width, height),
+              eye);
+  digest.Call(veskIntersectMultipleSO_32f(kEye.data(), direction, layers.dist.data(), layers.Weights(),
+                                          layers.triangle.data(), width, height, kLayers, &scene.context),
+              layers);
   digest.Call(
-      veskHitPoint3DEpsS0_32f_M(kEye, direction.at, eye.distance.data(), eye.triangle.data(), point.at, kRays, 0.9999F),
-      point.all);
-  digest.Call(veskIntersectMO_32f(point.at, scattered.at, bounce.distance.data(), bounce.weights.at,
-                                  bounce.triangle.data(), &scene.context, width, height));
-  digest.Call(veskHitPoint3DEpsM0_32f_M(point.at, scattered.at, bounce.distance.data(), bounce.triangle.data(), next.at,
-                                        kRays, 0.9999F),
-              next.all);
-  for (const Hits* hits : {&eye, &layers, &bounce})
-    digest.Call(StatusOk, hits->distance, hits->weights.all, hits->triangle);
-  Shade(scene, direction, eye, point, digest);
+      veskHitPoint3DEpsS0_32f_M(kEye.data(), direction, eye.dist.data(), eye.triangle.data(), point, kRays, kShort),
+      point);
+  digest.Call(veskIntersectMO_32f(point, scattered, bounce.dist.data(), bounce.Weights(), bounce.triangle.data(),
+                                  &scene.context, width, height),
+              bounce);
+  digest.Call(
+      veskHitPoint3DEpsM0_32f_M(point, scattered, bounce.dist.data(), bounce.triangle.data(), next, kRays, kShort),
+      next);
+  AddShading(mesh, scene, direction, eye, point, digest);
   return digest.Value();
 }
 
-HarmonicsState::HarmonicsState(i32 mode) {
-  i32 bytes = 0;
-  EXPECT_EQ(veskSHGetSize_32f(15, mode, &bytes), StatusOk);
-  words_.resize(bytes / sizeof(u64));
-  EXPECT_EQ(veskSHInit_32f(reinterpret_cast<SHState_32f*>(words_.data()), 15, mode), StatusOk);
-}
-
-u64 HarmonicsDigest(const HarmonicsState& state) {
+u64 HarmonicsDigest(const Record& record) {
   constexpr i32 kCount = 71;
-  Random random(6);
-  const Planes directions(kCount, random), samples(kCount, random);
-  const auto [x, y, z] = directions.at;
+  const Vectors directions = RandomVectors(kCount, 1, 6), planar = RandomVectors(kCount, 1, 7);
+  const f32 *const x = directions[0], *const y = directions[1], *const z = directions[2];
+  std::vector<f32> samples = Random(8).Floats(3 * kCount, -1, 1), triplets(3 * kCount);
   Digest digest;
-  for (u32 band = 0; band <= 15; ++band) {
-    const size_t terms = (band + 1) * (band + 1);
-    std::vector<f32> values(kCount * terms);
-    Planes sums(terms), out(kCount);
+  for (int band = 0; band <= kTopBand; ++band) {
+    std::vector<f32> values(kCount * Count(band));
+    const Vectors sums(Count(band)), out(kCount);
     digest.Call(veskSHBand_32f(x, y, z, kCount, values.data(), band), values);
-    digest.Call(veskSH_32f(x, y, z, kCount, values.data(), band, state.get()), values);
-    digest.Call(veskSHTFwd_32f_C1I(x, y, z, samples.at[0], kCount, sums.at[0], band, state.get()), sums.all);
-    digest.Call(veskSHTFwd_32f_C3P3I(x, y, z, samples.all.data(), kCount, sums.at, band, state.get()), sums.all);
-    digest.Call(veskSHTFwd_32f_P3I(x, y, z, samples.at, kCount, sums.at, band, state.get()), sums.all);
-    digest.Call(veskSHTInv_32f_C1(sums.at[1], band, x, y, z, out.at[0], kCount, state.get()), out.all);
-    digest.Call(veskSHTInv_32f_P3(sums.at, band, x, y, z, out.at, kCount, state.get()), out.all);
-    digest.Call(veskSHTInv_32f_P3C3(sums.at, band, x, y, z, out.all.data(), kCount, state.get()), out.all);
+    digest.Call(veskSH_32f(x, y, z, kCount, values.data(), band, record.get()), values);
+    digest.Call(veskSHTFwd_32f_C1I(x, y, z, samples.data(), kCount, sums[0], band, record.get()), sums);
+    digest.Call(veskSHTFwd_32f_C3P3I(x, y, z, samples.data(), kCount, sums, band, record.get()), sums);
+    digest.Call(veskSHTFwd_32f_P3I(x, y, z, planar, kCount, sums, band, record.get()), sums);
+    digest.Call(veskSHTInv_32f_C1(sums[1], band, x, y, z, out[0], kCount, record.get()), out);
+    digest.Call(veskSHTInv_32f_P3(sums, band, x, y, z, out, kCount, record.get()), out);
+    digest.Call(veskSHTInv_32f_P3C3(sums, band, x, y, z, triplets.data(), kCount, record.get()), triplets);
   }
   return digest.Value();
 }

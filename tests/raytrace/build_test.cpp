@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "tests/raytrace/scene.h"
+#include "tests/support/scene.h"
 
 namespace vesk::test {
 namespace {

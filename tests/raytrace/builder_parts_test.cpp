@@ -8,9 +8,9 @@
 #include "raytrace/kdtree/cost.h"
 #include "raytrace/kdtree/node.h"
 #include "raytrace/kdtree/radix_sort.h"
-#include "tests/raytrace/scene.h"
 #include "tests/support/allocator.h"
 #include "tests/support/bits.h"
+#include "tests/support/scene.h"
 
 namespace vesk::test {
 namespace {

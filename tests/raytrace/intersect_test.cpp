@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/raytrace/scene.h"
+#include "tests/support/scene.h"
 
 namespace vesk::test {
 namespace {

@@ -1,5 +1,5 @@
 // The box, the accelerator records and the normals.
-#include "tests/raytrace/scene.h"
+#include "tests/support/scene.h"
 
 #include <bit>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/raytrace/scene.h"
 #include "tests/support/bits.h"
+#include "tests/support/scene.h"
 
 namespace vesk::test {
 namespace {

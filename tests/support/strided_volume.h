@@ -1,6 +1,7 @@
 // A volume (or, one plane deep, an image) in guarded memory, with padded, odd or negative steps.
 #pragma once
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "vesk/vesk.h"
 
 namespace vesk::test {
+
+constexpr std::array<i32, 6> kVolumeCodes = {InterNearest,      InterLinear,          InterCubicLagrange,
+                                             InterCubicBSpline, InterCubicCatmullRom, InterCubicB05C03};
 
 struct Strides {
   i32 rowPadding = 0;     // In bytes; one that is no multiple of the element size misaligns the rows.

@@ -14,9 +14,6 @@
 
 namespace vesk::test {
 
-constexpr std::array<i32, 6> kSamplingCodes = {InterNearest,      InterLinear,          InterCubicLagrange,
-                                               InterCubicBSpline, InterCubicCatmullRom, InterCubicB05C03};
-
 using Xyz = std::array<f64, 3>;
 
 template <class T>

@@ -53,7 +53,7 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
       const Flush flush = reversed ? Flush::kStart : Flush::kEnd;
       const auto src = Noise<T>(c.extent, {reversed ? 2 * i32{sizeof(T)} : 0, reversed, false, flush});
       const auto maps = MakeMaps({135, 2, 2}, position, {reversed ? 3 : 0, reversed, false, flush});
-      for (const i32 code : kSamplingCodes) {
+      for (const i32 code : kVolumeCodes) {
         const StridedVolume<T> dst(maps[0].Extent(), {1, !reversed, false, flush});
         RemapCall<T> call(src, maps, dst, code);
         call.srcVoi = voi;
@@ -85,7 +85,7 @@ TEST(Remap, GivesTheWorkedValues) {
   EXPECT_EQ(ValueAt(src, {2.5, 0, 0}, InterNearest), 36);
   // The far corner: its own value, or for the smoothing kernels 1/6 and 1/12 of the column before it.
   const f32 corner[] = {84, 84, 84, 82, 84, 83};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(ValueAt(src, {7, 6, 5}, kSamplingCodes[i]), corner[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ValueAt(src, {7, 6, 5}, kVolumeCodes[i]), corner[i]) << i;
 
   StridedVolume<u16> edge({8, 4, 4});
   edge.Fill([](i32 x, i32, i32) { return x < 4 ? 0 : 65535; });
@@ -102,7 +102,7 @@ TEST(Remap, SumsInTheStatedOrder) {
   src.Fill(
       [&](i32, i32, i32) { return random.Int(0, 5) == 0 ? 0x1p70 * (2 * random.Int(0, 1) - 1) : random.Int(1, 99); });
   const auto maps = MakeMaps(src.Extent(), [](i32 x, i32 y, i32 z) { return Xyz{x + 0.5, y + 0.5, z + 0.5}; });
-  for (const i32 code : kSamplingCodes) {
+  for (const i32 code : kVolumeCodes) {
     const StridedVolume<f32> dst(src.Extent());
     ASSERT_EQ(RemapCall<f32>(src, maps, dst, code).Run(), StatusOk);
     EXPECT_TRUE(SameBits(dst.Values(), Remapped<f32>({src, src.Whole(), code}, maps))) << code;

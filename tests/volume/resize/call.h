@@ -9,9 +9,6 @@
 
 namespace vesk::test {
 
-constexpr std::array<i32, 6> kResizeCodes = {InterNearest,      InterLinear,          InterCubicLagrange,
-                                             InterCubicBSpline, InterCubicCatmullRom, InterCubicB05C03};
-
 // Packed if `block` is set.
 template <class T>
 struct ResizeMemory {

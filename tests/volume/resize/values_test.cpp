@@ -201,7 +201,7 @@ TYPED_TEST_SUITE(ResizeValues, ElementTypes, );
 TYPED_TEST(ResizeValues, FollowTheFormula) {
   Random random(sizeof(TypeParam));
   for (const Shape& shape : kShapes) {
-    for (const i32 code : kResizeCodes) {
+    for (const i32 code : kVolumeCodes) {
       SCOPED_TRACE(testing::Message() << shape.name << ", code " << code);
       ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return random.Element<TypeParam>(); });
       ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return Extreme<TypeParam>(random); });

@@ -44,7 +44,7 @@ TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
       {{9, 3, 6}, {0, 0, 0, 9, 3, 6}, {{{7, 0, 1, 0}, {0, 3, 0, 0}, {0.1, 0, 1, 0}}}},
       {{1, 6, 6}, {0, 0, 0, 1, 6, 6}, {{{1, 0, 0, 70}, {0, 1.5, 0, 0}, {0, 0, 1.5, 0}}}}};
   for (const auto& c : cases) {
-    for (const i32 code : kSamplingCodes) {
+    for (const i32 code : kVolumeCodes) {
       const bool reversed = (code + (&c - cases)) % 2 == 0;
       const auto src = Noise<T>(c.extent, {0, reversed, false, reversed ? Flush::kStart : Flush::kEnd});
       StridedVolume<T> dst({150, 8, 5}, {3, !reversed});
@@ -86,7 +86,7 @@ TYPED_TEST(WarpVolume, AgreesWithTheRemapThroughTheSamePositions) {
     const f64 zs = (z + 3) / 4.0, ys = (y - 1 + zs) / 2;
     return Xyz{(x - 0.5 - ys) / 2, ys, zs};
   });
-  for (const i32 code : kSamplingCodes) {
+  for (const i32 code : kVolumeCodes) {
     const StridedVolume<T> warped(maps[0].Extent()), remapped(maps[0].Extent());
     ASSERT_EQ(WarpCall<T>(src, warped, kMatrix, code).Run(), StatusOk);
     ASSERT_EQ(RemapCall<T>(src, maps, remapped, code).Run(), StatusOk);
