@@ -117,6 +117,22 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
 }
 
+TEST(Clipping, APolygonThatWouldOutgrowItsArraysEndsTheBuild) {
+  // Nine corners on a parabola; cutting off the last one makes ten.
+  Point corners[kMaxPolygonVertices];
+  VertexRef outline[kMaxPolygonVertices];
+  for (int i = 0; i < kMaxPolygonVertices; ++i) {
+    corners[i] = {static_cast<f32>(i), static_cast<f32>(i * i), 0};
+    outline[i] = corners[i].data();
+  }
+  const KDTreeBuildTriangle record = {{{0, 0, 0}, {8, 64, 0}}, 0, kMaxPolygonVertices, outline};
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, 3, 1);
+  KDTreeBuildTriangle lower, upper;
+  EXPECT_EQ(KDTreeClipPolygon(record, lower, upper, 6.5F, kX, state), StatusOk);
+  EXPECT_EQ(KDTreeClipPolygon(record, lower, upper, 7.5F, kX, state), StatusInternalError);
+}
+
 // The cost of every split of the cube from -1 to 1 at a record's end or start, counted directly. A planar record goes
 // to either side, and a face of the cube gets its bonus.
 SplitCandidate CheapestByCounting(Records records) {
