@@ -642,8 +642,8 @@ VESK_API VeskStatus veskFilter_16s_C1PV(const int16_t* const pSrc[], int32_t src
  * - Only plane 0 of the source and of the destination is used, whatever the boxes say of z.
  * - InterCubicBSpline and InterCubicB05C03 are refused, and the source step is used as it is.
  * - Taps stay inside the plane, but may lie outside the box on any side. The cubic codes have their own border rules
- * and roundings, and InterCubicCatmullRom gives 0 in place of a denormal 32f result.
- * - InterLinear truncates 16u results rather than rounding them, as the image engines do 16s ones. In a warp it takes a
+ *   and roundings, and InterCubicCatmullRom gives 0 in place of a denormal 32f result.
+ * - InterLinear truncates 16u results rather than rounding them, as the image engines do 16s ones. A 16u warp takes a
  *   fraction below 1e-7 as 0, so that whole-pixel shifts and quarter turns lose nothing.
  */
 
