@@ -6,7 +6,9 @@ as_root() {
   if ((EUID == 0)); then "$@"; else sudo "$@"; fi
 }
 
-# need PACKAGE...: installs those of the Debian packages that are missing. Other systems are told what to install.
+# need PACKAGE...: installs those of the Debian packages that are missing, as root or through sudo. Where neither can
+# (no sudo, or sudo that would ask for a password with no one at a terminal to give it), it names them and the command
+# that installs them, and stops. Other systems are told what to install.
 need() {
   if ! command -v apt-get >/dev/null; then
     echo "This needs your system's equivalents of the Debian packages: $*"
@@ -17,8 +19,16 @@ need() {
     [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed* ]] || missing+=("$package")
   done
   ((${#missing[@]})) || return 0
-  echo "Installing ${missing[*]}"
-  [[ ${missing[*]} != *:i386* ]] || as_root dpkg --add-architecture i386
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -qq --no-install-recommends "${missing[@]}" >/dev/null
+  local install="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+  [[ ${missing[*]} != *:i386* ]] || install="dpkg --add-architecture i386 && $install"
+  if ((EUID != 0)) && ! { command -v sudo >/dev/null && { [[ -t 0 ]] || sudo -n true 2>/dev/null; }; }; then
+    printf '%s\n' "$0 needs these Debian packages, which are missing: ${missing[*]}" \
+      "Install them as root, with this command, then run $0 again:" "  $install" >&2
+    exit 1
+  fi
+  echo "Installing the missing Debian packages, with what they need: ${missing[*]}"
+  if ! as_root env DEBIAN_FRONTEND=noninteractive sh -c "$install --yes"; then
+    printf '%s\n' "$0 could not install ${missing[*]}. As root, this command installs them:" "  $install" >&2
+    exit 1
+  fi
 }
