@@ -19,13 +19,13 @@ class Report final : public benchmark::BenchmarkReporter {
     std::ostream& errors = chosen_->GetErrorStream();
     std::ostringstream text;
     chosen_->SetErrorStream(&text);
-    const bool go_on = chosen_->ReportContext(context);
+    const bool goOn = chosen_->ReportContext(context);
     chosen_->SetErrorStream(&errors);
     std::istringstream lines(text.str());
     for (std::string line; std::getline(lines, line);) {
       if (!line.starts_with(kDebugWarning)) errors << line << '\n';
     }
-    return go_on;
+    return goOn;
   }
   void ReportRuns(const std::vector<Run>& runs) override { chosen_->ReportRuns(runs); }
   void Finalize() override { chosen_->Finalize(); }
