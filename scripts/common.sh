@@ -2,8 +2,21 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# Whether as_root can run a command: as root, or through sudo that asks nothing or has someone at a terminal to ask.
+can_be_root() {
+  ((EUID == 0)) || { command -v sudo >/dev/null && { [[ -t 0 ]] || sudo -n true 2>/dev/null; }; }
+}
+
+# as_root COMMAND...: runs it as root, or stops with a message that says what to run as root.
 as_root() {
-  if ((EUID == 0)); then "$@"; else sudo "$@"; fi
+  if ((EUID == 0)); then
+    "$@"
+  elif can_be_root; then
+    sudo "$@"
+  else
+    printf '%s\n' "$0 needs to run this as root, which it cannot do here: $*" >&2
+    exit 1
+  fi
 }
 
 # need PACKAGE...: installs those of the Debian packages that are missing, as root or through sudo. Where neither can
@@ -21,7 +34,7 @@ need() {
   ((${#missing[@]})) || return 0
   local install="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
   [[ ${missing[*]} != *:i386* ]] || install="dpkg --add-architecture i386 && $install"
-  if ((EUID != 0)) && ! { command -v sudo >/dev/null && { [[ -t 0 ]] || sudo -n true 2>/dev/null; }; }; then
+  if ! can_be_root; then
     printf '%s\n' "$0 needs these Debian packages, which are missing: ${missing[*]}" \
       "Install them as root, with this command, then run $0 again:" "  $install" >&2
     exit 1
