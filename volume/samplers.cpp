@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "image/snap.h"
+#include "frame/snap.h"
 #include "platform/lanes.h"
 #include "volume/cubic.h"
 #include "volume/element.h"

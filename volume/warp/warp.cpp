@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "volume/one_plane.h"
 #include "volume/samplers.h"
 #include "volume/warp/matrix.h"
 
@@ -51,7 +52,7 @@ template <class T>
 VeskStatus WarpAffineSinglePlane(const SourceVolume<T>& src, PlaneArray<T> dst, VeskCuboid dstVoi,
                                  const WarpAffineCoeffs3D& coeffs, i32 interpolation) {
   const auto& c = coeffs.c;
-  return WarpAffineImage(src.FirstPlane(), RectOf(src.voi), {dst.planes[0], dst.step}, RectOf(dstVoi),
+  return WarpAffineImage(FirstPlane(src), RectOf(src.voi), {dst.planes[0], dst.step}, RectOf(dstVoi),
                          {TypeCodeOf<T>(), C1}, {c[0][0], c[0][1], c[0][3], c[1][0], c[1][1], c[1][3]}, interpolation);
 }
 
