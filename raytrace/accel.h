@@ -8,12 +8,12 @@ namespace vesk {
 constexpr u32 kDegenerateCode = 0;
 constexpr u32 kAxisAlignedFlag = 1U << 31;
 
-struct Projection {
+struct ProjectionAxes {
   int k, p, q;
 
-  static constexpr Projection Along(int k) { return {k, k == kX ? kY : kX, k == kZ ? kY : kZ}; }
+  static constexpr ProjectionAxes Along(int k) { return {k, k == kX ? kY : kX, k == kZ ? kY : kZ}; }
 
-  static constexpr Projection Decode(u32 code) {
+  static constexpr ProjectionAxes Decode(u32 code) {
     return {static_cast<int>(code >> 4 & 3), static_cast<int>(code >> 2 & 3), static_cast<int>(code & 3)};
   }
 

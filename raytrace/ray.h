@@ -132,9 +132,9 @@ struct TriangleCrossing {
 };
 
 // A TriangleAccel that is not degenerate, widened once for any number of rays.
-struct WideAccel : Projection {
+struct WideAccel : ProjectionAxes {
   explicit WideAccel(const TriangleAccel& accel)
-      : Projection(Decode(accel.code)),
+      : ProjectionAxes(Decode(accel.code)),
         nP(accel.nP),
         nQ(accel.nQ),
         planeK(accel.planeK),

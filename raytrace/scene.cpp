@@ -30,15 +30,15 @@ Box Padded(Box box) {
 
 TriangleAccel MakeAccel(const TriangleEdges& triangle) {
   const Vec3d normal = triangle.Normal();
-  const Projection projection = Projection::Along(DominantAxis(normal));
-  const auto [k, p, q] = projection;
+  const ProjectionAxes axes = ProjectionAxes::Along(DominantAxis(normal));
+  const auto [k, p, q] = axes;
   if (normal[k] == 0) return {};
 
   const f64 inverse = 1 / normal[k];
   // For y, the axes p and q are not in cyclic order.
   const f64 edgeScale = k == kY ? -inverse : inverse;
   const bool aligned = std::abs(normal[p]) < DBL_EPSILON && std::abs(normal[q]) < DBL_EPSILON;
-  return {.code = projection.Code() | (aligned ? kAxisAlignedFlag : 0),
+  return {.code = axes.Code() | (aligned ? kAxisAlignedFlag : 0),
           .nP = aligned ? 0 : static_cast<f32>(normal[p] * inverse),
           .planeK = static_cast<f32>(triangle.v2[k]),
           .nQ = aligned ? 0 : static_cast<f32>(normal[q] * inverse),

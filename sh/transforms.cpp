@@ -13,7 +13,7 @@ constexpr int kColours = 3;
 
 // One array for each channel, whose elements lie `stride` floats apart.
 template <class T, int kChannels>
-struct Channels {
+struct ChannelArrays {
   T& At(int channel, ptrdiff_t i) const { return first[channel][i * stride]; }
   bool AnyNull() const { return AnyNullPlane(first.data(), 0, kChannels - 1); }
 
@@ -22,18 +22,18 @@ struct Channels {
 };
 
 template <class T>
-Channels<T, 1> Single(T* array) {
+ChannelArrays<T, 1> Single(T* array) {
   return {{array}};
 }
 
 template <class T>
-Channels<T, kColours> Planar(T* const* planes) {
+ChannelArrays<T, kColours> Planar(T* const* planes) {
   if (planes == nullptr) return {};
   return {{planes[0], planes[1], planes[2]}};
 }
 
 template <class T>
-Channels<T, kColours> Interleaved(T* triplets) {
+ChannelArrays<T, kColours> Interleaved(T* triplets) {
   if (triplets == nullptr) return {};
   return {{triplets, triplets + 1, triplets + 2}, kColours};
 }
@@ -42,8 +42,8 @@ Channels<T, kColours> Interleaved(T* triplets) {
 template <int kChannels>
 class Projection {
  public:
-  using Samples = Channels<const f32, kChannels>;
-  using Coefficients = Channels<f32, kChannels>;
+  using Samples = ChannelArrays<const f32, kChannels>;
+  using Coefficients = ChannelArrays<f32, kChannels>;
 
   // May overwrite the values.
   static void One(const Samples& samples, const Coefficients& coefficients, ptrdiff_t i, f32* values, int count) {
@@ -109,8 +109,8 @@ class Projection {
 template <int kChannels>
 class Reconstruction {
  public:
-  using Samples = Channels<f32, kChannels>;
-  using Coefficients = Channels<const f32, kChannels>;
+  using Samples = ChannelArrays<f32, kChannels>;
+  using Coefficients = ChannelArrays<const f32, kChannels>;
 
   static void One(const Samples& samples, const Coefficients& coefficients, ptrdiff_t i, const f32* values, int count) {
     for (int c = 0; c < kChannels; ++c) DotProd_32f(values, coefficients.first[c], count, &samples.At(c, i));
@@ -141,8 +141,9 @@ class Reconstruction {
 
 // A Step does one direction by its function One, and an object of it does four.
 template <template <int> class Step, class Sample, class Coefficient, int kChannels>
-VeskStatus Transform(const Directions& directions, const Channels<Sample, kChannels>& samples,
-                     const Channels<Coefficient, kChannels>& coefficients, u32 lastBand, const SHState_32f* record) {
+VeskStatus Transform(const Directions& directions, const ChannelArrays<Sample, kChannels>& samples,
+                     const ChannelArrays<Coefficient, kChannels>& coefficients, u32 lastBand,
+                     const SHState_32f* record) {
   if (AnyNull(directions.x, directions.y, directions.z, record) || samples.AnyNull() || coefficients.AnyNull()) {
     return StatusNullPointer;
   }

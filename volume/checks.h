@@ -21,4 +21,19 @@ constexpr bool IsCubic(i32 code) { return code >= InterCubicLagrange && code <= 
 
 constexpr bool IsVolumeInterpolation(i32 code) { return code == InterNearest || code == InterLinear || IsCubic(code); }
 
+// What a buffer-size query checks, in this order: the pointer to the size, the two boxes or volumes, the channel count.
+template <class Extent>
+constexpr VeskStatus CheckSizeQuery(const i32* size, Extent first, Extent second, i32 channels) {
+  if (size == nullptr) return StatusNullPointer;
+  if (!IsValid(first) || !IsValid(second)) return StatusBadSize;
+  return channels == 1 ? StatusOk : StatusBadChannelCount;
+}
+
+// Then, for a query that takes one, the interpolation code.
+template <class Extent>
+constexpr VeskStatus CheckSizeQuery(const i32* size, Extent first, Extent second, i32 channels, i32 interpolation) {
+  if (const VeskStatus status = CheckSizeQuery(size, first, second, channels)) return status;
+  return IsVolumeInterpolation(interpolation) ? StatusOk : StatusBadInterpolation;
+}
+
 }  // namespace vesk

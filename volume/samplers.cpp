@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "image/snap.h"
+#include "frame/snap.h"
 #include "platform/lanes.h"
 #include "volume/cubic.h"
 #include "volume/element.h"
@@ -96,8 +96,9 @@ void FetchPairs(const SampledVolume<T>& src, const LinearAxis& x, const LinearAx
 // A value for each position of a group.
 using GroupLanes = std::array<F64x2, 2>;
 
+// Four lanes of floats or integers, widened to doubles.
 template <class V>
-GroupLanes Widen(V lanes) {
+GroupLanes GroupLanesOf(V lanes) {
   return {WidenLow(lanes), WidenHigh(lanes)};
 }
 
@@ -115,12 +116,12 @@ template <class T>
 GroupLanes LerpPairs(const TapPairs<T>& row, const LinearAxis& x, i32 i) {
   if constexpr (std::is_floating_point_v<T>) {
     const F32x4 low = Load<F32x4>(&row[i]), high = Load<F32x4>(&row[i + 2]);
-    return Lerp(Widen(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
-                Widen(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
+    return Lerp(GroupLanesOf(__builtin_shufflevector(low, high, 0, 2, 4, 6)),
+                GroupLanesOf(__builtin_shufflevector(low, high, 1, 3, 5, 7)), x, i);
   } else {
     const U32x4 pairs = std::bit_cast<U32x4>(ToWords(LoadLow<VoxelLanes<T>, kGroup * sizeof(T[2])>(&row[i])));
     const I32x4 left = std::bit_cast<I32x4>(pairs & 0xFFFF), right = std::bit_cast<I32x4>(pairs >> 16);
-    return Advance(Widen(left), Widen(right - left), x, i);
+    return Advance(GroupLanesOf(left), GroupLanesOf(right - left), x, i);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "frame/addressing.h"
 #include "frame/checked.h"
-#include "image/records.h"
 #include "volume/bounds.h"
 #include "volume/checks.h"
 
@@ -36,12 +35,7 @@ struct SourceVolume {
 
   // The box starts inside the volume.
   SampledVolume<T> Sampled() const { return {planes, ElementStep<T>(step), BoundsOf(CutToVolume(voi, extent))}; }
-
-  // A volume one plane deep goes to the image engines.
-  SourceImage FirstPlane() const { return {planes[0], {extent.width, extent.height}, step}; }
 };
-
-constexpr ImageRect RectOf(VeskCuboid box) { return {box.x, box.y, box.width, box.height}; }
 
 // A volume too small for a kernel's taps gets a simpler kernel.
 constexpr i32 ReduceInterpolation(i32 code, VeskVolume extent) {

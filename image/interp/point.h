@@ -4,11 +4,11 @@
 
 #include <array>
 
+#include "frame/snap.h"
 #include "frame/taps.h"
 #include "image/channels.h"
 #include "image/interp/store.h"
 #include "image/interp/weights.h"
-#include "image/snap.h"
 
 namespace vesk {
 

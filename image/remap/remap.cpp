@@ -6,7 +6,7 @@ namespace vesk {
 namespace {
 
 // Steps down to a code whose window fits in the image.
-i32 ReduceCode(i32 code, ImageSize image) {
+i32 FitWindowToImage(i32 code, ImageSize image) {
   const i32 side = std::min(image.width, image.height);
   if (side < 6 && code == InterLanczos) code = InterCubicLagrange;
   if (side < 4 && code > InterLinear) code = InterLinear;
@@ -26,7 +26,7 @@ VeskStatus RemapImage(const SourceImage& src, ImageRect srcRoi, CoordinateMap xM
   if (StartsOutside(srcRoi, src.size)) return StatusRoiOutsideImage;
 
   const RemapKernels& table = HasSmoothEdge(interpolation) ? RemapSmoothKernelTable : RemapKernelTable;
-  const RemapKernelFn kernel = table[RemapKernelRow(TypeCodeOf<T>(), C1)][KernelSlot(ReduceCode(code, src.size))];
+  const RemapKernelFn kernel = table[RemapKernelRow(TypeCodeOf<T>(), C1)][KernelSlot(FitWindowToImage(code, src.size))];
   kernel({src, ToInclusive(CutToImage(srcRoi, src.size)), xMap, yMap, dst, dstSize});
   return StatusOk;
 }

@@ -45,7 +45,7 @@ ClipPolygon WithoutRepeats(const ClipPolygon& polygon) {
 
 }  // namespace
 
-PolygonBounds BoundsOf(const ClipPolygon& polygon) {
+PolygonBounds BoundingBox(const ClipPolygon& polygon) {
   PolygonBounds bounds = {polygon[0], polygon[0]};
   for (const WarpPoint vertex : polygon) {
     bounds.min = {std::min(bounds.min.x, vertex.x), std::min(bounds.min.y, vertex.y)};
@@ -57,7 +57,7 @@ PolygonBounds BoundsOf(const ClipPolygon& polygon) {
 ClipPolygon ClipPolygonToRect(const WarpQuad& quad, InclusiveRect rect) {
   ClipPolygon polygon;
   for (const WarpPoint corner : quad) polygon.Append(corner);
-  const auto [min, max] = BoundsOf(polygon);
+  const auto [min, max] = BoundingBox(polygon);
   if (rect.top > max.y || rect.bottom < min.y || rect.left > max.x || rect.right < min.x) return {};
   polygon = ClipPolygonTop(polygon, min.y, rect.top);
   polygon = ClipPolygonBottom(polygon, max.y, rect.bottom);

@@ -30,7 +30,7 @@ struct PolygonBounds {
 };
 
 // The polygon is not empty.
-PolygonBounds BoundsOf(const ClipPolygon& polygon);
+PolygonBounds BoundingBox(const ClipPolygon& polygon);
 
 // Keeps the order of the corners. With extreme corners, rounding can leave a vertex far outside `rect` or not finite.
 ClipPolygon ClipPolygonToRect(const WarpQuad& quad, InclusiveRect rect);

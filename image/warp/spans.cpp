@@ -91,7 +91,7 @@ VeskStatus BuildRowSpans(const WarpQuad& quad, InclusiveRect rect, Orientation o
   const auto finite = [](WarpPoint vertex) { return std::isfinite(vertex.x) && std::isfinite(vertex.y); };
   if (!std::all_of(polygon.begin(), polygon.end(), finite)) return StatusBadCoeffs;
 
-  const auto [min, max] = BoundsOf(polygon);
+  const auto [min, max] = BoundingBox(polygon);
   const WholeRange band = WholeNumbersBetween(min.y, max.y, RowsOf(rect));
   if (band.Empty() || WholeNumbersBetween(min.x, max.x, ColumnsOf(rect)).Empty()) return StatusNoDstOverlap;
   rows = {band.first, band.last, AllocateSpans(band.last - band.first + 1)};

@@ -25,8 +25,9 @@ VeskStatus CheckArguments(const SourceImage& src, ImageRect srcRoi, DestImage ds
   return StatusOk;
 }
 
-// Catmull-Rom repeats the edge pixels, so it suits any image.
-i32 ReduceCode(i32 code, ImageSize image) {
+// Lagrange moves its window inward at an edge, so it needs 4 x 4 pixels. Catmull-Rom repeats the edge pixels, so it
+// suits any image.
+i32 FitLagrangeToImage(i32 code, ImageSize image) {
   return code == InterCubicLagrange && std::min(image.width, image.height) < 4 ? InterLinear : code;
 }
 
@@ -52,7 +53,7 @@ VeskStatus WarpAffineImage(const SourceImage& src, ImageRect srcRoi, DestImage d
 
   {
     const UnderflowGuard guard;
-    WarpAffineImageKernelTable[WarpKernelRow(format)][KernelSlot(ReduceCode(code, src.size))](
+    WarpAffineImageKernelTable[WarpKernelRow(format)][KernelSlot(FitLagrangeToImage(code, src.size))](
         {src, dst, rows, inverse});
   }
   if (HasSmoothEdge(interpolation)) SmoothWarpEdges(dst, format, quad, rect, orientation);

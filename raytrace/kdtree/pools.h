@@ -15,6 +15,8 @@
 namespace vesk {
 
 constexpr i64 kChunkBytes = 1 << 24;
+// What a chunk pool charges for the descriptor of each chunk, beside its block.
+constexpr i64 kChunkDescriptorCharge = 20;
 
 // Hands out memory while it lasts, and remembers why a request failed.
 class Budget {
@@ -102,11 +104,10 @@ class ChunkPool {
     Chunk* older;
   };
   static_assert(alignof(T) <= alignof(Chunk));
-  static constexpr i64 kDescriptorCharge = 20;
 
   // A request that no chunk could serve gets one of its own size.
   bool AddChunk(i64 count) {
-    const i64 charged = std::max(kChunkBytes, count * kCharge) + kDescriptorCharge;
+    const i64 charged = std::max(kChunkBytes, count * kCharge) + kChunkDescriptorCharge;
     const i64 capacity = std::max(Capacity(kChunkBytes, kCharge), count);
     T* block = budget_.Covers(charged) ? budget_.Allocate<T>(capacity, sizeof(Chunk)) : budget_.Fail(StatusMemAlloc);
     if (block == nullptr) return false;

@@ -9,7 +9,9 @@ constexpr i64 kSortingPerTriangle = 16;
 constexpr i64 kRecordStackPerTriangle = 36;
 constexpr i64 kVertexStackPerVertex = 48;
 constexpr i64 kNeedPerVertex = 12;
-constexpr i64 kBaseNeed = 0x20000F4;
+// The state, and the least block of each of the two stacks, each with the charge of a chunk descriptor.
+constexpr i64 kBaseNeed = kStateCharge + 2 * (kChunkBytes + kChunkDescriptorCharge);
+static_assert(kBaseNeed == 0x20000F4);
 
 SortArrays AllocateSortArrays(Budget& budget, i32 count) {
   if (count == 0) return {};

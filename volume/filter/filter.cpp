@@ -26,9 +26,7 @@ bool UsesNullPlane(const FilterJob& job) {
 
 extern "C" VeskStatus veskFilterGetBufSize(VeskVolume dstVolume, VeskVolume kernelVolume, int32_t nChannel,
                                            int32_t* pSize) {
-  if (pSize == nullptr) return StatusNullPointer;
-  if (!vesk::IsValid(dstVolume) || !vesk::IsValid(kernelVolume)) return StatusBadSize;
-  if (nChannel != 1) return StatusBadChannelCount;
+  if (const VeskStatus status = vesk::CheckSizeQuery(pSize, dstVolume, kernelVolume, nChannel)) return status;
   return vesk::ReportSize(vesk::ByteSize<float>(dstVolume.width) + vesk::kFilterBufferAlignment, pSize);
 }
 

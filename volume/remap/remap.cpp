@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/lanes.h"
+#include "volume/one_plane.h"
 #include "volume/samplers.h"
 
 namespace vesk {
@@ -61,7 +62,7 @@ void RemapVolumeRow(const SampledVolume<T>& src, SamplerFn<T> sample, MapRows ma
 template <class T>
 VeskStatus RemapSinglePlane(const SourceVolume<T>& src, const VolumeMaps& maps, PlaneArray<T> dst, VeskVolume dstVolume,
                             i32 interpolation) {
-  return RemapImage<T>(src.FirstPlane(), RectOf(src.voi), {maps.x.planes[0], maps.x.step},
+  return RemapImage<T>(FirstPlane(src), RectOf(src.voi), {maps.x.planes[0], maps.x.step},
                        {maps.y.planes[0], maps.y.step}, {dst.planes[0], dst.step}, {dstVolume.width, dstVolume.height},
                        interpolation);
 }

@@ -53,10 +53,7 @@ extern "C" VeskStatus veskGetResizeCuboid(VeskCuboid srcVoi, VeskCuboid* pDstCub
 
 extern "C" VeskStatus veskResizeGetBufSize(VeskCuboid srcVoi, VeskCuboid dstVoi, int32_t nChannel,
                                            int32_t interpolation, int32_t* pSize) {
-  if (pSize == nullptr) return StatusNullPointer;
-  if (!vesk::IsValid(srcVoi) || !vesk::IsValid(dstVoi)) return StatusBadSize;
-  if (nChannel != 1) return StatusBadChannelCount;
-  if (!vesk::IsVolumeInterpolation(interpolation)) return StatusBadInterpolation;
+  if (const VeskStatus status = vesk::CheckSizeQuery(pSize, srcVoi, dstVoi, nChannel, interpolation)) return status;
   return vesk::ReportSize(vesk::ResizeBufferSize({dstVoi.width, dstVoi.height, dstVoi.depth}, interpolation), pSize);
 }
 

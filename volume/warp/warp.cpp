@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "volume/one_plane.h"
 #include "volume/samplers.h"
 #include "volume/warp/matrix.h"
 
@@ -51,7 +52,7 @@ template <class T>
 VeskStatus WarpAffineSinglePlane(const SourceVolume<T>& src, PlaneArray<T> dst, VeskCuboid dstVoi,
                                  const WarpAffineCoeffs3D& coeffs, i32 interpolation) {
   const auto& c = coeffs.c;
-  return WarpAffineImage(src.FirstPlane(), RectOf(src.voi), {dst.planes[0], dst.step}, RectOf(dstVoi),
+  return WarpAffineImage(FirstPlane(src), RectOf(src.voi), {dst.planes[0], dst.step}, RectOf(dstVoi),
                          {TypeCodeOf<T>(), C1}, {c[0][0], c[0][1], c[0][3], c[1][0], c[1][1], c[1][3]}, interpolation);
 }
 
@@ -84,10 +85,7 @@ VeskStatus WarpAffineVolume(const SourceVolume<T>& src, PlaneArray<T> dst, VeskC
 
 extern "C" VeskStatus veskWarpAffineGetBufSize(VeskCuboid srcVoi, VeskCuboid dstVoi, int32_t nChannel,
                                                int32_t interpolation, int32_t* pSize) {
-  if (pSize == nullptr) return StatusNullPointer;
-  if (!vesk::IsValid(srcVoi) || !vesk::IsValid(dstVoi)) return StatusBadSize;
-  if (nChannel != 1) return StatusBadChannelCount;
-  if (!vesk::IsVolumeInterpolation(interpolation)) return StatusBadInterpolation;
+  if (const VeskStatus status = vesk::CheckSizeQuery(pSize, srcVoi, dstVoi, nChannel, interpolation)) return status;
   return vesk::ReportSize(0, pSize);
 }
 
