@@ -10,12 +10,13 @@ namespace vesk {
 template <size_t kTaps>
 using Weights = std::array<f64, kTaps>;
 
-// The cubic through the taps, which stand at t = -1, 0, 1 and 2.
+// The cubic through the taps, which stand at t = -1, 0, 1 and 2. At each of them one weight is 1 and the others 0:
+// the nested first weight alone misses, leaving 2^-54 at t = 1 and 2^-53 at t = 2, so it is set there.
 inline Weights<4> LagrangeWeights(f64 t) {
   const f64 square = t * t;
   const f64 odd = square * t - t;
-  return {((t * (-1.0 / 6) + 0.5) * t - 1.0 / 3) * t, 0.5 * odd + (1 - square), t + (t * -0.5 + 0.5) * t * t,
-          odd * (1.0 / 6)};
+  const f64 first = ((t * (-1.0 / 6) + 0.5) * t - 1.0 / 3) * t;
+  return {t == 1 || t == 2 ? 0.0 : first, 0.5 * odd + (1 - square), t + (t * -0.5 + 0.5) * t * t, odd * (1.0 / 6)};
 }
 
 // Keys' cubic convolution with a = -0.5, over the same taps.

@@ -64,7 +64,7 @@ TYPED_TEST(WarpVolume, IdentityAndQuarterTurnsAreLossless) {
   using T = TypeParam;
   constexpr WarpAffineCoeffs3D kQuarterTurn = {{{0, -1, 0, 4}, {1, 0, 0, 0}, {0, 0, 1, 0}}};
   for (const i32 depth : {4, 1}) {
-    // No zeros: the Lagrange weights leave a residue of 2^-53 of the neighbours.
+    // No zeros: the Lagrange weights of a volume leave a residue of 2^-53 of the neighbours.
     Random random(2);
     StridedVolume<T> src({9, 5, depth});
     src.FillRandom(random);
@@ -75,6 +75,22 @@ TYPED_TEST(WarpVolume, IdentityAndQuarterTurnsAreLossless) {
       ASSERT_EQ(WarpCall<T>(src, turned, kQuarterTurn, code).Run(), StatusOk);
       src.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(turned.At(4 - y, x, z), src.At(x, y, z)) << code; });
     }
+  }
+}
+
+// A plane's Lagrange weights have none: rows of 7 7 1000 7 0 0, or columns, come back whole from both exports. The
+// windows at the far edges start on the 1000, so a residue of it would show in the zeros of the last two.
+TEST(Warp, ALagrangeIdentityGivesAPlaneBackLikeTheRemap) {
+  constexpr f32 kValues[] = {7, 7, 1000, 7, 0, 0};
+  const auto maps = MakeMaps({6, 6, 1}, [](i32 x, i32 y, i32 z) { return Xyz{1.0 * x, 1.0 * y, 1.0 * z}; });
+  for (const bool alongColumns : {false, true}) {
+    StridedVolume<f32> src({6, 6, 1});
+    src.Fill([&](i32 x, i32 y, i32) { return kValues[alongColumns ? y : x]; });
+    const StridedVolume<f32> warped(src.Extent()), remapped(src.Extent());
+    ASSERT_EQ(WarpCall<f32>(src, warped, kIdentity, InterCubicLagrange).Run(), StatusOk);
+    ASSERT_EQ(RemapCall<f32>(src, maps, remapped, InterCubicLagrange).Run(), StatusOk);
+    EXPECT_TRUE(SameBits(warped.Values(), src.Values())) << "warp, " << (alongColumns ? "columns" : "rows");
+    EXPECT_TRUE(SameBits(remapped.Values(), src.Values())) << "remap, " << (alongColumns ? "columns" : "rows");
   }
 }
 
