@@ -88,7 +88,8 @@ Allowed Interpolated(const TestImage& image, i32 code, f64 x, f64 y, i32 channel
 // The element of `type` whose bits are `bits`, widened: a signalling NaN arrives quiet.
 f64 ValueOf(ElementTypeCode type, u64 bits);
 
-// `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does).
+// `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
+// comes from arithmetic, and stands for any NaN.
 Expected ExpectedElement(ElementTypeCode type, f64 value);
 
 // The weights of the three-lobed window at `first` + k, k = 0 to 5, normalised in tap order; the third of each
