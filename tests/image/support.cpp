@@ -362,7 +362,7 @@ std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32) {
 
 Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel, Engine engine) {
   if (code == InterNearest) return Copied(image, x, y, channel, engine);
-  const auto [width, height] = image.size;
+  const i32 width = image.size.width, height = image.size.height;
   return WithType(image.type, [&]<class T>(T /*zero*/) {
     switch (code) {
       case InterLinear:
