@@ -1,7 +1,15 @@
 #include "tests/image/support.h"
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "image/interp/weights.h"
 
 namespace vesk::test {
 namespace {
@@ -20,6 +28,162 @@ auto WithType(ElementTypeCode type, Visit visit) {
 
 i32 ElementBytes(ElementTypeCode type) {
   return WithType(type, [](auto zero) { return i32{sizeof zero}; });
+}
+
+std::string Described(ElementTypeCode type, u64 bits) {
+  std::ostringstream text;
+  text << std::setprecision(17) << ValueOf(type, bits) << " (bits 0x" << std::hex << bits << ")";
+  return text.str();
+}
+
+template <class T>
+Expected Holding(T element) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(element)) return {0, true};
+  }
+  u64 bits = 0;
+  std::memcpy(&bits, &element, sizeof element);
+  return {bits};
+}
+
+// ---- The reference. Every step is written out in its own order, with the constants the engines name.
+
+constexpr f64 kBias = 1e-7;  // Added before a coordinate is truncated, so that a hair below an integer counts as it.
+constexpr f64 kSmallestNormalFloat = 1.1754943508222875e-38;
+
+i32 Truncate(f64 value) { return static_cast<i32>(value); }
+
+// The fraction as the point helpers receive it: f32, or f64 for a 64f image.
+f64 Fraction(ElementTypeCode type, f64 value) { return type == Type64f ? value : static_cast<f32>(value); }
+
+// The point helpers' store: integers saturate, then round half up (16s: half away from zero); floats are rounded,
+// and with `flush` a 32f magnitude below the smallest normal float becomes +0.
+template <class T>
+T HelperStore(f64 v, bool flush) {
+  if constexpr (std::is_integral_v<T>) {
+    if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+    if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+    return static_cast<T>(Truncate(std::is_signed_v<T> && v <= 0 ? v - 0.5 : v + 0.5));
+  } else if constexpr (std::is_same_v<T, f32>) {
+    return flush && std::abs(v) < kSmallestNormalFloat ? 0.0F : static_cast<f32>(v);
+  } else {
+    return v;
+  }
+}
+
+// The bilinear store: integers truncated toward zero, without saturation.
+template <class T>
+T TruncatingStore(f64 v) {
+  if constexpr (std::is_integral_v<T>) {
+    return static_cast<T>(Truncate(v));
+  } else {
+    return static_cast<T>(v);
+  }
+}
+
+f64 Sinc(f64 v) {
+  const f64 u = 3.141592653589793 * v;
+  return u == 0 ? 1 : std::sin(u) / u;
+}
+
+// The taps of one axis of a window: image indices, already inside the image, and their weights.
+template <size_t kTaps>
+struct Axis {
+  std::array<i32, kTaps> index;
+  std::array<f64, kTaps> weight;
+};
+
+// The window stays on four whole image columns, and its fraction runs from its second tap.
+Axis<4> LagrangeAxis(ElementTypeCode type, f64 s, i32 extent) {
+  const i32 base = Truncate(s + kBias);
+  const i32 first = base >= extent - 2 ? extent - 4 : (base >= 1 ? base - 1 : 0);
+  // The weights may be evaluated in any algebraically equal form, so they are the library's; the interpolation test
+  // checks them on their own.
+  const Weights<4> weight = LagrangeWeights(Fraction(type, (s - 1) - first));
+  return {{first, first + 1, first + 2, first + 3}, weight};
+}
+
+i32 Clamped(i32 index, i32 extent) { return std::clamp(index, 0, extent - 1); }
+
+Axis<4> CatmullRomAxis(ElementTypeCode type, f64 s, i32 extent) {
+  const i32 base = Truncate(s + kBias);
+  const std::array taps = {Clamped(base - 1, extent), Clamped(base, extent), Clamped(base + 1, extent),
+                           Clamped(base + 2, extent)};
+  // Free in form, like the Lagrange weights.
+  return {taps, CatmullRomWeights(Fraction(type, s - base))};
+}
+
+Axis<6> LanczosAxis(ElementTypeCode type, f64 s, i32 extent, bool vertical) {
+  const i32 base = Truncate(s + kBias);
+  Axis<6> axis;
+  for (i32 k = 0; k < 6; ++k) axis.index[k] = Clamped(base - 2 + k, extent);
+  axis.weight = LanczosReference(Fraction(type, (base - 2.0) - s), vertical && type != Type64f);
+  return axis;
+}
+
+// Each row of the window in tap order, then the column of the weighted row sums, stored by the helpers' rule. The
+// column may be added in any order, so the expected element carries its terms; it holds the sum in tap order.
+template <class T, size_t kTaps>
+Expected WindowSum(const TestImage& image, i32 channel, const Axis<kTaps>& columns, const Axis<kTaps>& rows,
+                   bool flush) {
+  Expected expected = {.termCount = i32{kTaps}, .flush = flush};
+  for (size_t j = 0; j < kTaps; ++j) {
+    f64 sum = columns.weight[0] * image.At(columns.index[0], rows.index[j], channel);
+    for (size_t k = 1; k < kTaps; ++k) sum += columns.weight[k] * image.At(columns.index[k], rows.index[j], channel);
+    expected.terms[j] = rows.weight[j] * sum;
+  }
+  f64 sum = expected.terms[0];
+  for (size_t j = 1; j < kTaps; ++j) sum += expected.terms[j];
+  const Expected inTapOrder = Holding(HelperStore<T>(sum, flush));
+  expected.bits = inTapOrder.bits;
+  expected.anyNaN = inTapOrder.anyNaN;
+  return expected;
+}
+
+// Whether adding `terms` in some order, and in any grouping, stores `bits`.
+template <class T>
+bool SomeOrderStores(std::vector<f64> terms, bool flush, u64 bits) {
+  if (terms.size() == 1) {
+    const Expected stored = Holding(HelperStore<T>(terms[0], flush));
+    return stored.anyNaN ? std::isnan(ValueOf(TypeCodeOf<T>(), bits)) : stored.bits == bits;
+  }
+  for (size_t i = 0; i < terms.size(); ++i) {
+    for (size_t j = i + 1; j < terms.size(); ++j) {
+      std::vector<f64> fewer = terms;
+      fewer[i] += fewer[j];
+      fewer.erase(fewer.begin() + static_cast<ptrdiff_t>(j));
+      if (SomeOrderStores<T>(fewer, flush, bits)) return true;
+    }
+  }
+  return false;
+}
+
+bool AddedInSomeOrder(ElementTypeCode type, const Expected& expected, u64 bits) {
+  if (expected.termCount == 0) return false;
+  const std::vector<f64> terms(expected.terms.begin(), expected.terms.begin() + expected.termCount);
+  return WithType(type, [&]<class T>(T /*zero*/) { return SomeOrderStores<T>(terms, expected.flush, bits); });
+}
+
+// The pair of samples and the fraction along one axis; on the last sample the pair moves one step inward.
+struct Pair {
+  i32 first;
+  f64 fraction;
+};
+
+Pair BilinearPair(f64 s, i32 extent) {
+  const i32 base = Truncate(s + kBias);
+  return base >= extent - 1 ? Pair{extent - 2, 1.0} : Pair{base, s - base};
+}
+
+template <class T>
+T Bilinear(const TestImage& image, f64 x, f64 y, i32 channel) {
+  const Pair column = BilinearPair(x, image.size.width), row = BilinearPair(y, image.size.height);
+  const auto s = [&](i32 dx, i32 dy) { return image.At(column.first + dx, row.first + dy, channel); };
+  const f64 a = s(0, 0) + (s(1, 0) - s(0, 0)) * column.fraction;
+  const f64 b = s(0, 1) + (s(1, 1) - s(0, 1)) * column.fraction;
+  // Only 8u rounds, and its bias joins the upper row before the vertical step.
+  const f64 v = std::is_same_v<T, u8> ? (0.5 + a) + (b - a) * row.fraction : a + (b - a) * row.fraction;
+  return TruncatingStore<T>(v);
 }
 
 bool IsPlanar(ChannelLayoutCode layout) { return layout == P3 || layout == P4; }
@@ -90,16 +254,19 @@ TestImage::TestImage(ElementTypeCode elementType, ChannelLayoutCode pixelLayout,
               IsPlanar(layout) ? channels : 1},
              strides) {
   Random random(seed);
+  original_.resize(static_cast<size_t>(size.width) * size.height * channels);
   for (i32 i = 0; i < size.width * size.height * channels; ++i) {
-    original_.push_back(WithType(type, [&]<class T>(T /*zero*/) -> f64 { return random.Element<T>(); }));
-    Set(i / channels % size.width, i / channels / size.width, i % channels, original_.back());
+    const f64 value = WithType(type, [&]<class T>(T /*zero*/) -> f64 { return random.Element<T>(); });
+    SetOriginalBits(i / channels % size.width, i / channels / size.width, i % channels,
+                    ExpectedElement(type, value).bits);
   }
 }
 
 TestImage::TestImage(ElementTypeCode elementType, i32 width, const std::vector<f64>& values)
     : TestImage(elementType, C1, {width, static_cast<i32>(values.size()) / width}) {
-  original_ = values;
-  for (i32 i = 0; i < width * size.height; ++i) Set(i % width, i / width, 0, values[i]);
+  for (i32 i = 0; i < width * size.height; ++i) {
+    SetOriginalBits(i % width, i / width, 0, ExpectedElement(type, values[i]).bits);
+  }
 }
 
 DestImage TestImage::Dest() const {
@@ -119,6 +286,17 @@ void TestImage::Set(i32 x, i32 y, i32 channel, f64 value) {
   WithType(type, [&]<class T>(T /*zero*/) { Store(Address(x, y, channel), static_cast<T>(value)); });
 }
 
+u64 TestImage::Bits(i32 x, i32 y, i32 channel) const {
+  u64 bits = 0;
+  std::memcpy(&bits, Address(x, y, channel), ElementBytes(type));
+  return bits;
+}
+
+void TestImage::SetOriginalBits(i32 x, i32 y, i32 channel, u64 bits) {
+  std::memcpy(Address(x, y, channel), &bits, ElementBytes(type));
+  original_[Index(x, y, channel)] = bits;
+}
+
 std::vector<f64> TestImage::Values() const {
   std::vector<f64> values;
   for (i32 i = 0; i < size.width * size.height; ++i) values.push_back(At(i % size.width, i / size.width));
@@ -126,7 +304,7 @@ std::vector<f64> TestImage::Values() const {
 }
 
 Allowed TestImage::Original(i32 x, i32 y, i32 channel) const {
-  const f64 value = original_[(y * size.width + x) * channels + channel];
+  const f64 value = ValueOf(type, original_[Index(x, y, channel)]);
   return {value, value};
 }
 
@@ -138,6 +316,23 @@ testing::AssertionResult TestImage::Matches(const std::function<Allowed(i32, i32
       return testing::AssertionFailure() << "type " << type << ", layout " << layout << ": channel " << c << " of ("
                                          << x << ", " << y << ") is " << value << ", expected " << low << " to "
                                          << high;
+    }
+  }
+  return bytes_.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
+}
+
+testing::AssertionResult TestImage::MatchesBits(const std::function<Expected(i32, i32, i32)>& expected) const {
+  for (i32 i = 0; i < size.width * size.height * channels; ++i) {
+    const i32 x = i / channels % size.width, y = i / channels / size.width, c = i % channels;
+    const Expected wanted = expected(x, y, c);
+    const u64 bits = Bits(x, y, c);
+    // A NaN that arithmetic makes may have any sign and payload; the weighted row sums, any order.
+    const bool same = wanted.anyNaN ? std::isnan(ValueOf(type, bits)) : bits == wanted.bits;
+    if (!same && !AddedInSomeOrder(type, wanted, bits)) {
+      auto failure = testing::AssertionFailure();
+      failure << "type " << type << ", layout " << layout << ": channel " << c << " of (" << x << ", " << y << ") is "
+              << Described(type, bits) << ", expected ";
+      return wanted.anyNaN ? failure << "a NaN" : failure << Described(type, wanted.bits);
     }
   }
   return bytes_.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
@@ -159,6 +354,52 @@ Allowed Interpolated(const TestImage& image, i32 code, f64 x, f64 y, i32 channel
   }
   const f64 noise = code == InterNearest ? 0 : 1e-9;
   return {Stored(image.type, code, sum - noise), Stored(image.type, code, sum + noise)};
+}
+
+f64 ValueOf(ElementTypeCode type, u64 bits) {
+  return WithType(type, [bits]<class T>(T /*zero*/) -> f64 {
+    T element;
+    std::memcpy(&element, &bits, sizeof element);
+    return element;
+  });
+}
+
+Expected ExpectedElement(ElementTypeCode type, f64 value) {
+  return WithType(type, [value]<class T>(T /*zero*/) { return Holding(static_cast<T>(value)); });
+}
+
+std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32) {
+  std::array<f64, 6> weight;
+  f64 sum = 0;
+  for (size_t k = 0; k < 6; ++k) {
+    const f64 t = first + static_cast<f64>(k);
+    const f64 third = thirdInF32 ? static_cast<f32>(t / 3) : t / 3;
+    weight[k] = -3 < t && t < 3 ? Sinc(t) * Sinc(third) : 0;
+    sum += weight[k];
+  }
+  for (f64& w : weight) w /= sum;
+  return weight;
+}
+
+Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel) {
+  // A copy keeps every bit: a signalling NaN stays signalling.
+  if (code == InterNearest) return {image.Bits(Truncate(x + 0.5), Truncate(y + 0.5), channel)};
+  const i32 width = image.size.width, height = image.size.height;
+  return WithType(image.type, [&]<class T>(T /*zero*/) {
+    switch (code) {
+      case InterLinear: return Holding(Bilinear<T>(image, x, y, channel));
+      case InterCubicLagrange:
+        return WindowSum<T>(image, channel, LagrangeAxis(image.type, x, width), LagrangeAxis(image.type, y, height),
+                            false);
+      case InterCubicCatmullRom:
+        return WindowSum<T>(image, channel, CatmullRomAxis(image.type, x, width), CatmullRomAxis(image.type, y, height),
+                            true);
+      default: {
+        return WindowSum<T>(image, channel, LanczosAxis(image.type, x, width, false),
+                            LanczosAxis(image.type, y, height, true), true);
+      }
+    }
+  });
 }
 
 }  // namespace vesk::test
