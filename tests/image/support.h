@@ -42,6 +42,8 @@ class TestImage {
 
   // Whether each element is one of allowed(x, y, channel), and nothing between or around the rows was written.
   testing::AssertionResult Matches(const std::function<Allowed(i32, i32, i32)>& allowed) const;
+  // Whether nothing between or around the rows was written.
+  bool Intact() const { return bytes_.Intact(); }
 
   const ElementTypeCode type;
   const ChannelLayoutCode layout;

@@ -7,6 +7,7 @@
 #endif
 
 #include "image/warp/edges.h"
+#include "image/warp/polygon.h"
 #include "tests/image/support.h"
 #include "tests/support/allocator.h"
 #include "tests/support/sparse.h"
@@ -20,6 +21,40 @@ constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, const WarpAffineCoeffs2D& coeffs,
                 i32 code) {
   return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
+}
+
+i32 ElementBytes(ElementTypeCode type) {
+  return type == Type8u ? 1 : type == Type32f ? 4 : type == Type64f ? 8 : 2;
+}
+
+// The first byte of element `channel` of pixel (x, y).
+u8* ElementAt(const TestImage& image, i32 x, i32 y, i32 channel) {
+  const DestImage dst = image.Dest();
+  const bool planar = image.layout == P3 || image.layout == P4;
+  u8* const origin = planar ? static_cast<u8* const*>(dst.pixels)[channel] : static_cast<u8*>(dst.pixels);
+  return origin + ptrdiff_t{y} * dst.step + ptrdiff_t{planar ? x : x * image.channels + channel} * ElementBytes(image.type);
+}
+
+// Whether each element of `actual` holds the bytes of the same element of `expected`, and nothing around was written.
+testing::AssertionResult SameBytes(const TestImage& actual, const TestImage& expected) {
+  const i32 bytes = ElementBytes(actual.type);
+  for (i32 i = 0; i < actual.size.width * actual.size.height * actual.channels; ++i) {
+    const i32 x = i / actual.channels % actual.size.width, y = i / actual.channels / actual.size.width;
+    const i32 c = i % actual.channels;
+    const u8* const got = ElementAt(actual, x, y, c);
+    const u8* const want = ElementAt(expected, x, y, c);
+    if (std::equal(got, got + bytes, want)) continue;
+    auto failure = testing::AssertionFailure();
+    failure << "type " << actual.type << ", layout " << actual.layout << ": channel " << c << " of (" << x << ", "
+            << y << ") holds";
+    for (const u8* element : {got, want}) {
+      failure << (element == got ? " 0x" : ", expected 0x") << std::hex;
+      for (i32 b = bytes - 1; b >= 0; --b) failure << (element[b] >> 4) << (element[b] & 15);
+      failure << std::dec;
+    }
+    return failure;
+  }
+  return actual.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
 }
 
 // The source point of each pixel of `dstRoi` that is covered, as the kernels accumulate it; NaN elsewhere.
@@ -103,28 +138,56 @@ TEST(ImageWarp, NearestKeepsTheBitsOfAFloatAndQuietsADouble) {
   EXPECT_EQ(copied(Type64f, C1, u64{0x7FF0000000000001}), 0x7FF8000000000001U);
 }
 
-TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
-  // Each side passes a quarter of a pixel from some centres: two flat sides, then two steep ones.
-  const WarpQuad quad = {{{1, 1}, {5, 2}, {4, 6}, {0, 5}}};
-  const struct {
-    i32 x, y, insideX, insideY;
-    f64 ownWeight;
-  } blends[] = {{2, 1, 2, 2, 0.25}, {3, 1, 3, 2, 0.5},  {4, 1, 4, 2, 0.75}, {1, 6, 1, 5, 0.75},
-                {2, 6, 2, 5, 0.5},  {3, 6, 3, 5, 0.25}, {5, 3, 4, 3, 0.25}, {5, 4, 4, 4, 0.5},
-                {5, 5, 4, 5, 0.75}, {0, 2, 1, 2, 0.75}, {0, 3, 1, 3, 0.5},  {0, 4, 1, 4, 0.25}};
-  for (i32 i = 0; i < 60; ++i) {
-    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {7, 7}, i);
-    const WarpQuad corners = i < 30 ? quad : WarpQuad{quad[3], quad[2], quad[1], quad[0]};
-    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, {0, 0, 6, 6}, OrientationOf(corners));
-    EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) {
-      for (const auto& b : blends) {
-        if (b.x != x || b.y != y) continue;
-        const f64 v = image.Original(x, y, c).low * b.ownWeight + image.At(b.insideX, b.insideY, c) * (1 - b.ownWeight);
-        const f64 stored = image.type == Type32f || image.type == Type64f ? Truncated(image.type, v) : std::round(v);
-        return Allowed{stored, stored};
+// The edge pass as it is written: the slanted edges of the clipped quadrangle in order, the columns of a flat edge (the
+// rows of a steep one) in increasing order, and in each the pixel just outside blended with the one just inside by
+// their distances from the edge. Each blend is stored before the next is read.
+void SmoothEdgesAsWritten(TestImage& image, const WarpQuad& quad, InclusiveRect rect, Orientation orientation) {
+  const ClipPolygon polygon = ClipPolygonToRect(quad, rect);
+  if (polygon.size() < 3) return;
+  for (i32 i = 0; i < polygon.size(); ++i) {
+    const WarpPoint p = polygon[i], q = polygon[i + 1];
+    const f64 dx = q.x - p.x, dy = q.y - p.y;
+    if (dx == 0 || dy == 0) continue;
+    const bool flat = std::abs(dx) >= std::abs(dy);
+    // The outside lies toward this normal.
+    const WarpPoint normal = orientation == Orientation::kClockwise ? WarpPoint{dy, -dx} : WarpPoint{-dy, dx};
+    const bool floorIsOutside = (flat ? normal.y : normal.x) < 0;
+    const f64 from = flat ? p.x : p.y, to = flat ? q.x : q.y;
+    const f64 slope = flat ? dy / dx : dx / dy;
+    for (i32 s = static_cast<i32>(std::ceil(std::min(from, to))); s <= std::floor(std::max(from, to)); ++s) {
+      const f64 t = (s - from) * slope + (flat ? p.y : p.x);
+      const i32 outside = static_cast<i32>(floorIsOutside ? std::floor(t) : std::ceil(t));
+      const i32 inside = static_cast<i32>(floorIsOutside ? std::ceil(t) : std::floor(t));
+      if (inside == t || std::min(outside, inside) < 0) continue;
+      const auto [ox, oy] = flat ? std::pair{s, outside} : std::pair{outside, s};
+      const auto [ix, iy] = flat ? std::pair{s, inside} : std::pair{inside, s};
+      for (i32 c = 0; c < image.channels; ++c) {
+        const f64 v = image.At(ox, oy, c) * std::abs(t - outside) + image.At(ix, iy, c) * std::abs(t - inside);
+        const f64 rounded = image.type == Type16s && v <= 0 ? v - 0.5 : v + 0.5;
+        image.Set(ox, oy, c, image.type == Type32f || image.type == Type64f ? v : std::trunc(rounded));
       }
-      return image.Original(x, y, c);
-    }));
+    }
+  }
+}
+
+TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
+  constexpr InclusiveRect kRect = {1, 1, 9, 8};
+  const WarpQuad quads[] = {
+      {{{2, 2}, {6, 3}, {5, 7}, {1, 6}}},                      // Flat and steep sides, a quarter from the centres.
+      {{{1.25, 4.5}, {4.25, 1.5}, {7.25, 4.5}, {4.25, 7.5}}},  // Sides at exactly 45 degrees.
+      {{{1.25, 3.5}, {3.25, 1.5}, {8.25, 6.5}, {6.25, 8.5}}},  // The same, cut by the bottom of the rectangle.
+      {{{1.7, 2.35}, {8.45, 1.2}, {7.9, 6.55}, {1.15, 7.7}}},  // Weights that are no simple fractions.
+      {{{-2, 3}, {7, -2}, {11.5, 6.2}, {2.5, 11.2}}},          // Cut on every side.
+  };
+  for (i32 i = 0; i < 2 * std::ssize(quads) * 30; ++i) {
+    const WarpQuad& quad = quads[i / 60];
+    // Both ways round: the outside of each edge changes sides.
+    const WarpQuad corners = i / 30 % 2 ? WarpQuad{quad[3], quad[2], quad[1], quad[0]} : quad;
+    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
+    TestImage expected(image.type, image.layout, image.size, i);
+    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, kRect, OrientationOf(corners));
+    SmoothEdgesAsWritten(expected, corners, kRect, OrientationOf(corners));
+    EXPECT_TRUE(SameBytes(image, expected)) << "quad " << i / 60 << (i / 30 % 2 ? ", reversed" : "");
   }
 }
 
