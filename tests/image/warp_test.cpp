@@ -1,13 +1,17 @@
 
+#include <bit>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #ifdef __SSE__
 #include <xmmintrin.h>
 #endif
 
+#include "image/interp/weights.h"
 #include "image/warp/edges.h"
 #include "image/warp/polygon.h"
+#include "image/warp/spans.h"
 #include "tests/image/support.h"
 #include "tests/support/allocator.h"
 #include "tests/support/sparse.h"
@@ -48,65 +52,234 @@ testing::AssertionResult SameBytes(const TestImage& actual, const TestImage& exp
     failure << "type " << actual.type << ", layout " << actual.layout << ": channel " << c << " of (" << x << ", "
             << y << ") holds";
     for (const u8* element : {got, want}) {
-      failure << (element == got ? " 0x" : ", expected 0x") << std::hex;
-      for (i32 b = bytes - 1; b >= 0; --b) failure << (element[b] >> 4) << (element[b] & 15);
-      failure << std::dec;
+      failure << (element == got ? " 0x" : ", expected 0x");
+      for (i32 b = bytes - 1; b >= 0; --b) failure << "0123456789ABCDEF"[element[b] >> 4] << "0123456789ABCDEF"[element[b] & 15];
     }
     return failure;
   }
   return actual.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
 }
 
-// The source point of each pixel of `dstRoi` that is covered, as the kernels accumulate it; NaN elsewhere.
+// Calls visit with a zero of the element type.
+template <class Visit>
+auto WithType(ElementTypeCode type, Visit visit) {
+  switch (type) {
+    case Type8u: return visit(u8{});
+    case Type32f: return visit(f32{});
+    case Type16u: return visit(u16{});
+    default: return visit(f64{});
+  }
+}
+
+// Signalling and quiet NaNs with payloads and both signs, infinities, zeros and subnormals; for the integers, their
+// ends, where the cubics saturate.
+template <class T>
+std::vector<T> SpecialValues() {
+  if constexpr (std::is_same_v<T, f64>) {
+    return {std::bit_cast<f64>(u64{0x7FF0000000000001}), std::bit_cast<f64>(u64{0xFFF4000000000000}),
+            std::bit_cast<f64>(u64{0x7FF8000000000123}), -kInfinity, kInfinity, -0.0, 0.0,
+            std::numeric_limits<f64>::denorm_min(), -std::bit_cast<f64>(u64{0x000FFFFFFFFFFFFF})};
+  } else if constexpr (std::is_same_v<T, f32>) {
+    return {std::bit_cast<f32>(u32{0x7F800001}), std::bit_cast<f32>(u32{0xFFA00000}),
+            std::bit_cast<f32>(u32{0x7FC00123}), -std::numeric_limits<f32>::infinity(),
+            std::numeric_limits<f32>::infinity(), -0.0F, 0.0F, std::numeric_limits<f32>::denorm_min(),
+            -std::bit_cast<f32>(u32{0x007FFFFF})};
+  } else {
+    return {0, std::numeric_limits<T>::max()};
+  }
+}
+
+// One element in sixteen becomes special.
+void AddSpecialValues(const TestImage& image, u64 seed) {
+  Random random(seed);
+  WithType(image.type, [&]<class T>(T /*zero*/) {
+    const std::vector<T> specials = SpecialValues<T>();
+    for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
+      if (random.Int(0, 15) > 0) continue;
+      const T value = specials[random.Next() % specials.size()];
+      Store(ElementAt(image, i / image.channels % image.size.width, i / image.channels / image.size.width,
+                      i % image.channels),
+            value);
+    }
+  });
+}
+
+// The source point of each destination pixel that the spans cover, accumulated as the kernels do it: from the first
+// row of the band (not of `dstRoi`), empty rows included, and along each span from its first pixel. NaN elsewhere.
 std::vector<WarpPoint> SourcePoints(const WarpAffineCoeffs2D& coeffs, ImageRect region, ImageRect dstRoi,
                                     ImageSize dst) {
-  const WarpInverseMatrix a = InvertQuad(AffineQuadCorners(coeffs, ToInclusive(region)), region);
-  const f64 determinant = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10;
+  WarpQuad quad;
+  RowSpans rows;
+  EXPECT_EQ(GetAffineQuad(region, coeffs, quad), StatusOk);
+  EXPECT_EQ(BuildRowSpans(quad, ToInclusive(dstRoi), OrientationOf(quad), rows), StatusOk);
+  const WarpInverseMatrix a = InvertQuad(quad, region);
   std::vector<WarpPoint> points(dst.width * dst.height, {NAN, NAN});
-  WarpPoint origin = {a.a01 * dstRoi.y + a.a02, a.a11 * dstRoi.y + a.a12};
-  for (i32 y = dstRoi.y; y < dstRoi.y + dstRoi.height; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
-    for (i32 x = dstRoi.x, i = y * dst.width + x; x < dstRoi.x + dstRoi.width; ++x, ++i) {
-      const f64 sx = (coeffs.c11 * (x - coeffs.c02) - coeffs.c01 * (y - coeffs.c12)) / determinant;
-      const f64 sy = (coeffs.c00 * (y - coeffs.c12) - coeffs.c10 * (x - coeffs.c02)) / determinant;
-      if (!Contains(ToInclusive(region), sx, sy)) continue;
-      const bool starts = std::isnan(points[i - 1].x);
-      points[i] = starts ? WarpPoint{a.a00 * x, a.a10 * x} + origin : points[i - 1] + WarpPoint{a.a00, a.a10};
-      EXPECT_NEAR(points[i].x, sx, 1e-12);
-      EXPECT_NEAR(points[i].y, sy, 1e-12);
+  WarpPoint origin = {a.a01 * rows.firstRow + a.a02, a.a11 * rows.firstRow + a.a12};
+  for (i32 y = rows.firstRow; y <= rows.lastRow; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
+    WarpPoint point = WarpPoint{a.a00 * rows[y].xStart, a.a10 * rows[y].xStart} + origin;
+    for (i32 x = rows[y].xStart; x <= rows[y].xEnd; ++x, point = point + WarpPoint{a.a00, a.a10}) {
+      points[y * dst.width + x] = point;
+      // The spans are tested on their own; here they only have to keep the taps in the region.
+      EXPECT_TRUE(Contains({region.x - 1, region.y - 1, region.x + region.width, region.y + region.height}, point.x,
+                           point.y));
     }
   }
   return points;
 }
 
+// How the result of a kernel is compared where it is a NaN.
+enum class NanRule {
+  kBits,   // A copy keeps every bit.
+  kQuiet,  // A copy made as a number: it must be quiet, but its sign and payload are free.
+  kAny,    // Arithmetic made it: only that it is a NaN is fixed.
+};
+
+// Writes `value` as element `channel` of pixel (x, y) of `expected`, or what `actual` holds there if that is a NaN
+// which `rule` lets pass for it.
+template <class T>
+void Expect(const TestImage& expected, const TestImage& actual, i32 x, i32 y, i32 channel, T value, NanRule rule) {
+  u8* const element = ElementAt(expected, x, y, channel);
+  if constexpr (std::is_floating_point_v<T>) {
+    using Bits = std::conditional_t<sizeof(T) == 8, u64, u32>;
+    const Bits quiet = Bits{1} << (std::numeric_limits<T>::digits - 2);
+    const T got = Load<T>(ElementAt(actual, x, y, channel));
+    if (std::isnan(value) && rule != NanRule::kBits) {
+      value = std::bit_cast<T>(std::bit_cast<Bits>(value) | quiet);
+      if (std::isnan(got) && (rule == NanRule::kAny || (std::bit_cast<Bits>(got) & quiet) != 0)) value = got;
+    }
+  }
+  Store(element, value);
+}
+
+// The value of an integer type that v is saturated to, then rounded half up; or v as a float.
+template <class T>
+T Rounded(f64 v) {
+  if constexpr (std::is_integral_v<T>) {
+    constexpr f64 kMax = std::numeric_limits<T>::max();
+    return static_cast<T>(v > kMax ? kMax : v < 0 ? 0 : static_cast<i32>(v + 0.5));
+  } else {
+    return static_cast<T>(v);
+  }
+}
+
+// What the kernel of `code` stores for the source point (sx, sy), channel by channel, written out from the rules of
+// its family.
+template <class T>
+void ExpectSample(const TestImage& src, i32 code, f64 sx, f64 sy, const TestImage& expected, const TestImage& actual,
+                  i32 x, i32 y) {
+  const auto [width, height] = src.size;
+  const auto tap = [&](i32 column, i32 row, i32 c) -> f64 { return Load<T>(ElementAt(src, column, row, c)); };
+  // The cubics' fractions have the width of the point helpers' arguments.
+  const auto fraction = [&](f64 t) { return AsCoordinate(src.type, t); };
+  for (i32 c = 0; c < src.channels - (src.layout == AC4); ++c) {
+    switch (code) {
+      case InterNearest: {
+        const T value = Load<T>(ElementAt(src, static_cast<i32>(sx + 0.5), static_cast<i32>(sy + 0.5), c));
+        Expect<T>(expected, actual, x, y, c, value, std::is_same_v<T, f64> ? NanRule::kQuiet : NanRule::kBits);
+        break;
+      }
+      case InterLinear: {
+        const auto place = [](f64 s, i32 extent) -> std::pair<i32, f64> {
+          const i32 base = static_cast<i32>(s + 1e-7);
+          if (base >= extent - 1) return {extent - 2, 1.0};
+          // 16u takes a fraction below the bias as 0, so that whole-pixel moves survive its truncating store.
+          return {base, std::is_same_v<T, u16> && s - base < 1e-7 ? 0.0 : s - base};
+        };
+        const auto [x0, fx] = place(sx, width);
+        const auto [y0, fy] = place(sy, height);
+        const f64 top = tap(x0, y0, c) + (tap(x0 + 1, y0, c) - tap(x0, y0, c)) * fx;
+        const f64 bottom = tap(x0, y0 + 1, c) + (tap(x0 + 1, y0 + 1, c) - tap(x0, y0 + 1, c)) * fx;
+        // 8u adds its bias before the vertical step; the integers keep the low bits of the truncated sum.
+        const f64 v = (std::is_same_v<T, u8> ? 0.5 + top : top) + (bottom - top) * fy;
+        const T value = std::is_integral_v<T> ? static_cast<T>(static_cast<i32>(v)) : static_cast<T>(v);
+        Expect<T>(expected, actual, x, y, c, value, NanRule::kAny);
+        break;
+      }
+      default: {
+        std::array<i32, 4> columns, rows;
+        Weights<4> wx, wy;
+        const auto place = [&](f64 s, i32 extent, std::array<i32, 4>& taps, Weights<4>& weights) {
+          const i32 base = static_cast<i32>(s + 1e-7);
+          // The weights may take any form that is algebraically equal: they are the library's.
+          if (code == InterCubicLagrange) {
+            // The window moves inward at an edge.
+            const i32 first = base >= extent - 2 ? extent - 4 : base <= 0 ? 0 : base - 1;
+            for (i32 k = 0; k < 4; ++k) taps[k] = first + k;
+            weights = LagrangeWeights(fraction((s - 1) - first));
+          } else {
+            // The window repeats the edge pixels.
+            for (i32 k = 0; k < 4; ++k) taps[k] = std::clamp(base - 1 + k, 0, extent - 1);
+            weights = CatmullRomWeights(fraction(s - base));
+          }
+        };
+        place(sx, width, columns, wx);
+        place(sy, height, rows, wy);
+        // Each row first, in tap order, then the column of their sums.
+        f64 v = 0;
+        for (i32 j = 0; j < 4; ++j) {
+          f64 row = wx[0] * tap(columns[0], rows[j], c);
+          for (i32 k = 1; k < 4; ++k) row += wx[k] * tap(columns[k], rows[j], c);
+          v = j == 0 ? wy[0] * row : v + wy[j] * row;
+        }
+        const bool flushed = code == InterCubicCatmullRom && std::is_same_v<T, f32> && std::abs(v) < 0x1p-126;
+        Expect<T>(expected, actual, x, y, c, flushed ? T{0} : Rounded<T>(v), NanRule::kAny);
+      }
+    }
+  }
+}
+
 TEST(ImageWarp, EveryKernelFollowsItsFormula) {
-  constexpr ImageSize kDstSize = {80, 9};
-  constexpr ImageRect kDstRoi = {2, 1, 76, 7};
+  constexpr ImageSize kDstSize = {80, 16};
+  constexpr f64 kWorkedX = 0.318799303360922, kWorkedY = 0.23633366584159243;
   const struct {
     WarpAffineCoeffs2D coeffs;
     ImageSize size;
     ImageRect roi;
+    ImageRect dstRoi = {2, 1, 76, 14};
   } cases[] = {
-      {{9.13, 0.71, 0.37, 0.0931, 0.8317, 0.713}, {9, 8}, {0, 0, 9, 8}},  // Its spans are longer than a run.
-      {{-1.71, 0.93, 19.3, 0.613, 1.117, -5.31}, {9, 8}, {2, 3, 4, 99}},  // Mirrored.
-      {{4.31, 0.23, 3.17, -0.37, 1.93, 0.91}, {3, 5}, {0, 0, 3, 5}},      // Too narrow for Lagrange.
+      {{9.13, 0.71, 0.37, 0.0931, 0.8317, 0.713}, {9, 8}, {0, 0, 9, 8}},   // Its spans are longer than a run.
+      {{-1.71, 0.93, 19.3, 0.613, 1.117, -5.31}, {9, 8}, {2, 3, 4, 99}},   // Mirrored.
+      {{4.31, 0.23, 3.17, -0.37, 1.93, 0.91}, {3, 5}, {0, 0, 3, 5}},       // Too narrow for Lagrange.
+      {{5.3, 0.4, 1.1, 0.21, 2.9, 0.6}, {7, 3}, {0, 0, 7, 3}},             // Too low for it.
+      {{6.1, -0.3, 2.2, 0.15, 1.4, 0.3}, {4, 7}, {0, 0, 4, 7}},            // Every window meets both sides.
+      {{1, -1, 6.25, 1, 1, 0.75}, {5, 5}, {0, 0, 5, 5}},                   // A turn by 45 degrees onto half pixels,
+      {{0.5, -0.5, 6.5, 0.5, 0.5, 1}, {6, 6}, {0, 0, 6, 6}},               // onto whole ones, below an empty row,
+      {{1.3, -0.75, 6.5, 0.75, 1.3, 0.95}, {6, 6}, {0, 0, 6, 6}},          // and by another angle, below another.
+      {{7.5, 7.3, 2.1, 1.1, 1.1, 1.3}, {6, 6}, {0, 0, 6, 6}},              // Nearly singular.
+      {{1, 1, 2, 1, 1.0000001, 1}, {6, 6}, {0, 0, 6, 6}},                  // Nearer, along one side only.
+      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {5, 5}, {0, 0, 5, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
   };
-  for (const auto& [coeffs, size, roi] : cases) {
-    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), kDstRoi, kDstSize);
+  for (i32 n = 0; n < std::ssize(cases); ++n) {
+    const auto& [coeffs, size, roi, dstRoi] = cases[n];
+    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), dstRoi, kDstSize);
     for (i32 row = 0; row < 24; ++row) {
       const Strides strides = {
           .rowPadding = 1, .reversed = row % 4 == 2, .flush = row % 2 ? Flush::kStart : Flush::kEnd};
-      const TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
+      TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
+      AddSpecialValues(src, row);
+      if (coeffs.c02 == -kWorkedX) {
+        // Bilinear 8u at the worked point gives 90, or 91 where the bias is added after the blend.
+        for (i32 c = 0; c < src.channels; ++c) {
+          for (const auto& [x, y, value] : {std::tuple{0, 0, 22}, {1, 0, 153}, {0, 1, 160}, {1, 1, 213}}) {
+            src.Set(x, y, c, value);
+          }
+        }
+      }
       for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
         const TestImage dst(src.type, src.layout, kDstSize, 99, strides);
-        ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), kDstRoi, {src.type, src.layout}, coeffs, code),
+        const TestImage expected(src.type, src.layout, kDstSize, 99, strides);
+        ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code),
                   StatusOk);
-        const i32 reduced = code == InterCubicLagrange && size.width < 4 ? InterLinear : code;
-        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) {
-          const WarpPoint point = points[y * kDstSize.width + x];
-          const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
-          return kept ? dst.Original(x, y, c) : Interpolated(src, reduced, point.x, point.y, c);
-        })) << "code "
-            << code;
+        // The driver takes the small image to bilinear by its size, not by the region's.
+        const i32 reduced = code == InterCubicLagrange && std::min(size.width, size.height) < 4 ? InterLinear : code;
+        for (i32 i = 0; i < kDstSize.width * kDstSize.height; ++i) {
+          if (std::isnan(points[i].x)) continue;
+          const i32 x = i % kDstSize.width, y = i / kDstSize.width;
+          WithType(src.type, [&]<class T>(T /*zero*/) {
+            ExpectSample<T>(src, reduced, points[i].x, points[i].y, expected, dst, x, y);
+          });
+        }
+        EXPECT_TRUE(SameBytes(dst, expected)) << "case " << n << ", code " << code;
       }
     }
   }
