@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "image/interp/point.h"
+#include "tests/image/support.h"
 #include "tests/support/bits.h"
+#include "tests/support/random.h"
 
 namespace vesk::test {
 namespace {
@@ -25,6 +29,47 @@ TEST(ImageInterp, WorkedWeights) {
   for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(LanczosWeights<f64>(-2.25)[k], lanczos[k], 1e-6);
   EXPECT_EQ(LanczosWeights<f32>(-3).front(), 0);
   EXPECT_EQ(LanczosWeights<f32>(-2).back(), 0);
+}
+
+// The cubics' weights may take any form that is algebraically equal in double precision: then they stay within a
+// few units in the last place of 1, their scale, of the written polynomials, and where the polynomials select a
+// single tap they do so exactly. The three-lobed weights are fixed to the bit.
+TEST(ImageInterp, WeightsFollowTheirFormulas) {
+  const auto lagrange = [](f64 t) {
+    return Weights<4>{-t * (t - 1) * (t - 2) / 6, (t + 1) * (t - 1) * (t - 2) / 2, -(t + 1) * t * (t - 2) / 2,
+                      (t + 1) * t * (t - 1) / 6};
+  };
+  const auto catmullRom = [](f64 t) {
+    const f64 square = t * t, cube = square * t;
+    return Weights<4>{-0.5 * cube + square - 0.5 * t, 1.5 * cube - 2.5 * square + 1, -1.5 * cube + 2 * square + 0.5 * t,
+                      0.5 * cube - 0.5 * square};
+  };
+  for (i32 node = -1; node <= 2; ++node) {
+    Weights<4> selected = {};
+    selected[node + 1] = 1;
+    EXPECT_EQ(LagrangeWeights(node), selected) << "at " << node;
+  }
+  EXPECT_EQ(CatmullRomWeights(0), (Weights<4>{0, 1, 0, 0}));
+  EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
+
+  constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
+  Random random(11);
+  for (i32 i = 0; i < 20000; ++i) {
+    // The fractions arrive as floats, or as doubles for 64f images.
+    const f64 t = i % 2 ? random.Float(-1, 2) : random.Double(-1, 2);
+    const f64 u = i % 2 ? random.Float(-1e-7, 1) : random.Double(-1e-7, 1);
+    for (size_t k = 0; k < 4; ++k) {
+      ASSERT_NEAR(LagrangeWeights(t)[k], lagrange(t)[k], kTolerance) << "tap " << k << " at " << t;
+      ASSERT_NEAR(CatmullRomWeights(u)[k], catmullRom(u)[k], kTolerance) << "tap " << k << " at " << u;
+    }
+    // Up to a hair above -2 for a point a hair below a whole number; down to -3 when the float rounds there.
+    const f64 first = i % 2 ? random.Float(-3, -2 + 1e-7) : random.Double(-3, -2 + 1e-7);
+    const std::array<f64, 6> wide = LanczosWeights<f64>(first), narrow = LanczosWeights<f32>(first);
+    for (size_t k = 0; k < 6; ++k) {
+      ASSERT_TRUE(SameBits(wide[k], LanczosReference(first, false)[k])) << "tap " << k << " at " << first;
+      ASSERT_TRUE(SameBits(narrow[k], LanczosReference(first, true)[k])) << "tap " << k << " at " << first;
+    }
+  }
 }
 
 TEST(ImageInterp, IntegersSaturateAndRoundHalfAwayFromZero) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "image/interp/samplers.h"
 #include "image/remap/kernels.h"
 #include "tests/image/support.h"
 
@@ -11,57 +12,158 @@ constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 CoordinateMap MapOf(const TestImage& map) { return {map.Source().pixels, map.Source().step}; }
 
-// Row 0 stays from `low` to `high`. Row 1 also strays into the band and beyond. Both are longer than a run.
-TestImage HostileMap(ElementTypeCode type, i32 low, i32 high, Random& random) {
+// The map's own value nearest to `value`, and the next one toward `direction`.
+f64 MapValue(ElementTypeCode map, f64 value) { return map == Type64f ? value : static_cast<f32>(value); }
+f64 MapStep(ElementTypeCode map, f64 value, f64 direction) {
+  return map == Type64f ? std::nextafter(value, direction) : std::nextafter(static_cast<f32>(value), direction);
+}
+
+// The coordinates of one axis that find faults, on the region from `low` to `high` of an axis of `extent` samples.
+struct AxisPoints {
+  f64 centreLow, centreHigh;  // Strictly inside the region, and where every window lies inside the image if it can.
+  std::vector<f64> centre;    // Whole numbers and a hair below them, from centreLow to centreHigh.
+  std::vector<f64> inside;    // The region's bounds, and a hair below each integer and half-integer in it.
+  std::vector<f64> stray;     // The band's bounds and just beyond them, and what no region holds.
+};
+
+AxisPoints PointsOf(ElementTypeCode map, i32 low, i32 high, i32 extent) {
+  AxisPoints points;
+  const i32 first = std::max(low, 2), last = std::min(high - 1, extent - 4);
+  points.centreLow = first <= last ? first + 0.01 : low + 0.01;
+  points.centreHigh = first <= last ? last + 0.99 : std::max(low + 0.01, high - 0.01);
+  for (i32 k = first + 1; k <= last; ++k) points.centre.insert(points.centre.end(), {1.0 * k, MapValue(map, k - 5e-8)});
+  if (points.centre.empty()) points.centre = {points.centreLow};
+  points.inside = {1.0 * low, 1.0 * high, low + 0.5, high - 0.5, MapStep(map, high, -kInfinity)};
+  for (i32 k = low + 1; k <= high; ++k) {
+    for (const f64 hair : {5e-8, 1e-7, 1.5e-7, 2e-7}) points.inside.push_back(MapValue(map, k - hair));
+    // Where the nearest pixel changes.
+    points.inside.push_back(MapValue(map, k - 0.5 - 5e-8));
+  }
+  points.stray = {low - 1.0,
+                  high + 1.0,
+                  MapStep(map, low - 1.0, -kInfinity),
+                  MapStep(map, high + 1.0, kInfinity),
+                  MapStep(map, low, -kInfinity),
+                  MapStep(map, high, kInfinity),
+                  low - 0.25,
+                  high + 0.5,
+                  kNaN,
+                  kInfinity,
+                  -kInfinity,
+                  -1e30,
+                  1e30};
+  return points;
+}
+
+// Four rows, each longer than a run: the centre, so that whole runs take the quickest path; the region with its
+// bounds; the band and beyond, twice. Where a row is not the centre, a third of the points is drawn at random.
+TestImage HostileMap(ElementTypeCode map, const AxisPoints& points, i32 low, i32 high, bool isY, Random& random) {
   constexpr i32 kWidth = 71;
-  const f64 inside[] = {1.0 * low, 1.0 * high, low + 0.5, high - 0.5, low + 1 - 6e-8, high - 5e-8};
-  const f64 outside[] = {kNaN, kInfinity, -1e30, low - 1.0, high + 1.0, low - 1.001, low - 1e-12, high + 0.25};
+  constexpr i32 kKinds[2][4] = {{0, 1, 2, 2}, {0, 2, 1, 2}};
   std::vector<f64> values;
-  for (i32 i = 0; i < 2 * kWidth; ++i) {
-    const f64 margin = i < kWidth ? 0 : 1.2;
-    const i32 kind = random.Int(0, 7);
-    if (kind == 0) {
-      values.push_back(inside[random.Next() % std::size(inside)]);
-    } else if (kind == 1 && margin > 0) {
-      values.push_back(outside[random.Next() % std::size(outside)]);
-    } else {
-      values.push_back(random.Double(low - margin, high + margin));
+  for (const i32 kind : kKinds[isY]) {
+    const std::vector<f64>& chosen = kind == 0 ? points.centre : (kind == 1 ? points.inside : points.stray);
+    const f64 margin = kind == 2 ? 1.2 : 0;
+    for (i32 i = 0; i < kWidth; ++i) {
+      const bool drawn = random.Int(0, 2) == 0;
+      if (kind == 0) {
+        values.push_back(drawn ? chosen[random.Next() % chosen.size()]
+                               : random.Double(points.centreLow, points.centreHigh));
+      } else {
+        values.push_back(drawn ? random.Double(low - margin, high + margin) : chosen[random.Next() % chosen.size()]);
+      }
     }
   }
-  return {type == Type64f ? Type64f : Type32f, kWidth, values};
+  return {map, kWidth, values};
 }
 
-// The border pixel faded into `old`; `old` itself beyond the band.
-Allowed Faded(const TestImage& src, InclusiveRect roi, f64 x, f64 y, i32 channel, f64 old) {
-  if (!(x >= roi.left - 1 && x <= roi.right + 1 && y >= roi.top - 1 && y <= roi.bottom + 1)) return {old, old};
-  const f64 dx = AsCoordinate(src.type, std::max({roi.left - x, x - roi.right, 0.0}));
-  const f64 dy = AsCoordinate(src.type, std::max({roi.top - y, y - roi.bottom, 0.0}));
-  const f64 wSrc = AsCoordinate(src.type, (1 - dx) * (1 - dy));
-  const f64 wDst = dx == 0 || dy == 0 ? dx + dy : AsCoordinate(src.type, 1 - (1 - dx) * (1 - dy));
-  const f64 border = src.At(std::clamp(static_cast<i32>(x), roi.left, roi.right),
-                            std::clamp(static_cast<i32>(y), roi.top, roi.bottom), channel);
-  const f64 blend = Truncated(src.type, border * wSrc + old * wDst);
-  return {blend, blend};
+// The region's border pixel faded into the destination's element `old`; `old` itself beyond the band.
+Expected Faded(const TestImage& src, InclusiveRect roi, f64 x, f64 y, i32 channel, Expected old) {
+  const bool inBand = x >= roi.left - 1 && x <= roi.right + 1 && y >= roi.top - 1 && y <= roi.bottom + 1;
+  if (!inBand) return old;
+  const auto axis = [&](f64 s, i32 low, i32 high) {
+    // The distance is held in the precision of the maps.
+    if (s < low) return std::pair{low, AsCoordinate(src.type, low - s)};
+    if (s > high) return std::pair{high, AsCoordinate(src.type, s - high)};
+    return std::pair{static_cast<i32>(s), 0.0};
+  };
+  const auto [column, dx] = axis(x, roi.left, roi.right);
+  const auto [row, dy] = axis(y, roi.top, roi.bottom);
+  const f64 cover = (1 - dx) * (1 - dy);
+  const f64 wSrc = AsCoordinate(src.type, cover);
+  const f64 wDst = dx > 0 && dy > 0 ? AsCoordinate(src.type, 1 - cover) : dx + dy;
+  const f64 blend = src.At(column, row, channel) * wSrc + ValueOf(src.type, old.bits) * wDst;
+  // Integers are truncated toward zero, floats rounded as stored; a NaN that the blend makes may be any NaN.
+  return ExpectedElement(src.type, Truncated(src.type, blend));
 }
 
-void ExpectKernelsOfRow(i32 row, ElementTypeCode type, ChannelLayoutCode layout, InclusiveRect roi) {
-  Random random(row);
-  const TestImage src(type, layout, {9, 8}, row, {.rowPadding = 1, .flush = row % 2 ? Flush::kStart : Flush::kEnd});
-  const TestImage xMap = HostileMap(type, roi.left, roi.right, random);
-  const TestImage yMap = HostileMap(type, roi.top, roi.bottom, random);
+// Sources: random elements; with a few of the values that break arithmetic; or tiny ones.
+enum class Fill { kRandom, kSpecial, kTiny };
+
+std::vector<u64> SpecialBits(ElementTypeCode type) {
+  switch (type) {
+    case Type32f:
+      return {0x7F800001, 0xFFA00000, 0x7FC00000, 0xFFC00001, 0x7F800000,
+              0xFF800000, 0x80000000, 0x00000001, 0x807FFFFF, 0x7F7FFFFF};
+    case Type64f:
+      return {0x7FF0000000000001, 0xFFF4000000000000, 0x7FF8000000000000, 0xFFF8000000000001, 0x7FF0000000000000,
+              0xFFF0000000000000, 0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF};
+    case Type16s: return {0x8000, 0x7FFF, 0xFFFF, 0};
+    case Type16u: return {0xFFFF, 0};
+    default: return {0xFF, 0};
+  }
+}
+
+// Floats of either sign around the smallest normal, and both zeros; integers at both ends of their range.
+u64 TinyBits(ElementTypeCode type, Random& random) {
+  const u64 sign = random.Int(0, 1);
+  switch (type) {
+    case Type32f: return sign << 31 | (random.Int(0, 3) == 0 ? 0 : random.Int(1, 0x00900000));
+    case Type64f: return sign << 63 | (random.Int(0, 3) == 0 ? 0 : random.Next() % 0x0012000000000000);
+    default: {
+      const std::vector<u64> ends = SpecialBits(type);
+      return ends[random.Next() % ends.size()];
+    }
+  }
+}
+
+TestImage SourceOf(ElementTypeCode type, ChannelLayoutCode layout, ImageSize size, Fill fill, u64 seed) {
+  TestImage src(type, layout, size, seed, {.rowPadding = 1, .flush = seed % 2 ? Flush::kStart : Flush::kEnd});
+  Random random(seed);
+  const std::vector<u64> specials = SpecialBits(type);
+  for (i32 i = 0; i < size.width * size.height * src.channels; ++i) {
+    const i32 x = i / src.channels % size.width, y = i / src.channels / size.width, c = i % src.channels;
+    if (fill == Fill::kTiny) src.SetOriginalBits(x, y, c, TinyBits(type, random));
+    if (fill == Fill::kSpecial && random.Int(0, 11) == 0) {
+      src.SetOriginalBits(x, y, c, specials[random.Next() % specials.size()]);
+    }
+  }
+  return src;
+}
+
+void ExpectKernelsOfRow(i32 row, const TestImage& src, InclusiveRect roi, Random& random) {
+  const ElementTypeCode map = src.type == Type64f ? Type64f : Type32f;
+  const TestImage xMap =
+      HostileMap(map, PointsOf(map, roi.left, roi.right, src.size.width), roi.left, roi.right, false, random);
+  const TestImage yMap =
+      HostileMap(map, PointsOf(map, roi.top, roi.bottom, src.size.height), roi.top, roi.bottom, true, random);
   for (i32 entry = 0; entry < 10; ++entry) {
     const bool smooth = entry >= 5;
-    const TestImage dst(type, layout, xMap.size, 99);
+    const i32 code = kAllCodes[entry % 5];
+    // The Lagrange window stays inside the image, which must therefore hold it.
+    if (code == InterCubicLagrange && std::min(src.size.width, src.size.height) < 4) continue;
+    const TestImage dst(src.type, src.layout, xMap.size, random.Next());
     (smooth ? RemapSmoothKernelTable
             : RemapKernelTable)[row][entry % 5]({src.Source(), roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
-    EXPECT_TRUE(dst.Matches([&](i32 column, i32 line, i32 c) {
+    EXPECT_TRUE(dst.MatchesBits([&](i32 column, i32 line, i32 c) {
       const f64 x = xMap.At(column, line), y = yMap.At(column, line);
-      const Allowed old = dst.Original(column, line, c);
+      const Expected old = dst.OriginalBits(column, line, c);
       if (dst.IsAlpha(c)) return old;
-      if (Contains(roi, x, y)) return Interpolated(src, kAllCodes[entry % 5], x, y, c);
-      return smooth ? Faded(src, roi, x, y, c, old.low) : old;
+      if (Contains(roi, x, y)) return Reference(src, code, x, y, c);
+      return smooth ? Faded(src, roi, x, y, c, old) : old;
     })) << "entry "
-        << entry;
+        << entry << ", image " << src.size.width << " x " << src.size.height << ", region " << roi.left << ", "
+        << roi.top << " to " << roi.right << ", " << roi.bottom;
   }
 }
 
@@ -71,10 +173,21 @@ TEST(ImageRemap, EveryKernelFollowsItsFormula) {
                                {12, 13, 14, 15, 16, 17},
                                {18, 19, 20, 21, 22, 23},
                                {24, 25, 26, 27, 28, 29}};
+  // Every cubic and Lanczos window meets every edge of the small images.
+  const struct {
+    ImageSize size;
+    Fill fill;
+  } sources[] = {{{9, 8}, Fill::kRandom},  {{12, 10}, Fill::kSpecial}, {{4, 7}, Fill::kRandom}, {{8, 3}, Fill::kRandom},
+                 {{5, 5}, Fill::kSpecial}, {{6, 6}, Fill::kRandom},    {{6, 6}, Fill::kTiny},   {{4, 5}, Fill::kTiny}};
+  Random random(7);
   for (const ElementTypeCode type : kAllTypes) {
     for (const ChannelLayoutCode layout : kAllLayouts) {
-      ExpectKernelsOfRow(kRows[type][layout], type, layout, {0, 0, 8, 7});
-      ExpectKernelsOfRow(kRows[type][layout], type, layout, {2, 3, 5, 6});
+      for (const auto& [size, fill] : sources) {
+        const TestImage src = SourceOf(type, layout, size, fill, random.Next());
+        const auto [width, height] = size;
+        ExpectKernelsOfRow(kRows[type][layout], src, {0, 0, width - 1, height - 1}, random);
+        ExpectKernelsOfRow(kRows[type][layout], src, {1, 1, width - 2, std::max(height - 2, 1)}, random);
+      }
     }
   }
 }
@@ -91,6 +204,14 @@ TEST(ImageRemap, WorkedNumbers) {
   for (const auto& [type, value] : {std::pair{Type8u, 21.0}, {Type16u, 20.0}, {Type32f, 20.5}}) {
     EXPECT_EQ(RemapOne({type, 2, {10, 21, 30, 41}}, {0, 0, 2, 2}, 0.5, 0.25, InterLinear), value);
   }
+  // The 8u bias joins the upper row before the vertical step: added last, it would give 91. A map of floats cannot
+  // hold this point, so the engines' sampler and the reference take it as it is.
+  constexpr f64 kX = 0.318799303360922, kY = 0.23633366584159243;
+  const TestImage step(Type8u, 2, {22, 153, 160, 213});
+  const auto tap = [&](i32 column, i32 row) { return step.At(column, row); };
+  EXPECT_EQ(Bilinear::Interpolate<u8>(kX, kY, tap), 90);
+  EXPECT_EQ(Reference(step, InterLinear, kX, kY, 0).bits, 90U);
+
   const TestImage src(Type8u, 3, {7, 200, 40, 9, 9, 9});
   constexpr ImageRect kPastTheImage = {1, 0, kInt32Max, kInt32Max};
   EXPECT_EQ(RemapOne(src, kPastTheImage, 0.5, 0.7, InterNearest), 101);
@@ -109,8 +230,8 @@ TEST(ImageRemap, ASmallImageGetsASimplerCode) {
     const TestImage src(Type32f, C1, narrow ? ImageSize{side, 9} : ImageSize{9, side});
     const f64 x = narrow ? 0.25 : 3.375, y = narrow ? 3.375 : 0;
     for (i32 slot = 0; slot < 5; ++slot) {
-      EXPECT_NEAR(RemapOne(src, src.Whole(), x, y, kAllCodes[slot]),
-                  Interpolated(src, kReduced[side - 1][slot], x, y, 0).low, 1e-3)
+      EXPECT_EQ(ExpectedElement(Type32f, RemapOne(src, src.Whole(), x, y, kAllCodes[slot])).bits,
+                Reference(src, kReduced[side - 1][slot], x, y, 0).bits)
           << "side " << side << ", slot " << slot;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,16 @@ struct Allowed {
   f64 low, high;
 };
 
+// What an element must hold: exactly these bits (zero-extended), or any NaN where arithmetic makes one, since
+// neither the sign nor the payload of such a NaN is fixed.
+struct Expected {
+  u64 bits = 0;
+  bool anyNaN = false;
+};
+
+// Where the two engines part: the warp copies a double as a number, and snaps a 16u bilinear fraction below 1e-7.
+enum class Engine { kRemap, kWarp };
+
 // Elements are read and written as doubles. They start random, in guarded memory whose rows are misaligned.
 class TestImage {
  public:
@@ -37,13 +48,18 @@ class TestImage {
 
   f64 At(i32 x, i32 y, i32 channel = 0) const;
   void Set(i32 x, i32 y, i32 channel, f64 value);
+  // The element's own bits, zero-extended: a signalling NaN stays signalling.
+  u64 Bits(i32 x, i32 y, i32 channel) const;
+  // Stores the bits and takes them as the element's original value.
+  void SetOriginalBits(i32 x, i32 y, i32 channel, u64 bits);
   std::vector<f64> Values() const;
   Allowed Original(i32 x, i32 y, i32 channel) const;
+  Expected OriginalBits(i32 x, i32 y, i32 channel) const { return {original_[Index(x, y, channel)]}; }
 
   // Whether each element is one of allowed(x, y, channel), and nothing between or around the rows was written.
   testing::AssertionResult Matches(const std::function<Allowed(i32, i32, i32)>& allowed) const;
-  // Whether nothing between or around the rows was written.
-  bool Intact() const { return bytes_.Intact(); }
+  // The same, to the bit.
+  testing::AssertionResult MatchesBits(const std::function<Expected(i32, i32, i32)>& expected) const;
 
   const ElementTypeCode type;
   const ChannelLayoutCode layout;
@@ -52,9 +68,12 @@ class TestImage {
 
  private:
   u8* Address(i32 x, i32 y, i32 channel) const;
+  size_t Index(i32 x, i32 y, i32 channel) const {
+    return (static_cast<size_t>(y) * size.width + x) * channels + channel;
+  }
 
   StridedVolume<u8> bytes_;
-  std::vector<f64> original_;
+  std::vector<u64> original_;  // The bits of each element.
 };
 
 // `value` in the precision of the maps and weights that go with `type`.
@@ -65,5 +84,20 @@ f64 Truncated(ElementTypeCode type, f64 value);
 
 // What the interpolation `code` gives at (x, y), up to the noise of another order of operations.
 Allowed Interpolated(const TestImage& image, i32 code, f64 x, f64 y, i32 channel);
+
+// The element of `type` whose bits are `bits`, widened: a signalling NaN arrives quiet.
+f64 ValueOf(ElementTypeCode type, u64 bits);
+
+// `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
+// comes from arithmetic, and stands for any NaN.
+Expected ExpectedElement(ElementTypeCode type, f64 value);
+
+// The weights of the three-lobed window at `first` + k, k = 0 to 5, normalised in tap order; the third of each
+// distance rounded to f32 or kept in f64.
+std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32);
+
+// What the interpolation `code` stores at the point (x, y) of the region: the engines' own order of operations,
+// constants and precision, from the position's split to the element's store.
+Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel, Engine engine = Engine::kRemap);
 
 }  // namespace vesk::test

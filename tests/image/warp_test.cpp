@@ -1,7 +1,4 @@
-
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -10,7 +7,6 @@
 #include <xmmintrin.h>
 #endif
 
-#include "image/interp/weights.h"
 #include "image/warp/edges.h"
 #include "image/warp/polygon.h"
 #include "image/warp/spans.h"
@@ -29,51 +25,6 @@ VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, co
   return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
 }
 
-i32 ElementBytes(ElementTypeCode type) { return type == Type8u ? 1 : type == Type32f ? 4 : type == Type64f ? 8 : 2; }
-
-// The first byte of element `channel` of pixel (x, y).
-u8* ElementAt(const TestImage& image, i32 x, i32 y, i32 channel) {
-  const DestImage dst = image.Dest();
-  const bool planar = image.layout == P3 || image.layout == P4;
-  u8* const origin = planar ? static_cast<u8* const*>(dst.pixels)[channel] : static_cast<u8*>(dst.pixels);
-  return origin + ptrdiff_t{y} * dst.step +
-         ptrdiff_t{planar ? x : x * image.channels + channel} * ElementBytes(image.type);
-}
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// Whether each element of `actual` holds the bytes of the same element of `expected`, and nothing around was written.
-testing::AssertionResult SameBytes(const TestImage& actual, const TestImage& expected) {
-  const i32 bytes = ElementBytes(actual.type);
-  for (i32 i = 0; i < actual.size.width * actual.size.height * actual.channels; ++i) {
-    const i32 x = i / actual.channels % actual.size.width, y = i / actual.channels / actual.size.width;
-    const i32 c = i % actual.channels;
-    const u8* const got = ElementAt(actual, x, y, c);
-    const u8* const want = ElementAt(expected, x, y, c);
-    if (std::equal(got, got + bytes, want)) continue;
-    auto failure = testing::AssertionFailure();
-    failure << "type " << actual.type << ", layout " << actual.layout << ": channel " << c << " of (" << x << ", " << y
-            << ") holds";
-    for (const u8* element : {got, want}) {
-      failure << (element == got ? " 0x" : ", expected 0x");
-      for (i32 b = bytes - 1; b >= 0; --b) failure << kHexDigits[element[b] >> 4] << kHexDigits[element[b] & 15];
-    }
-    return failure;
-  }
-  return actual.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
-}
-
-// Calls visit with a zero of the element type.
-template <class Visit>
-auto WithType(ElementTypeCode type, Visit visit) {
-  switch (type) {
-    case Type8u: return visit(u8{});
-    case Type32f: return visit(f32{});
-    case Type16u: return visit(u16{});
-    default: return visit(f64{});
-  }
-}
-
 // Bit patterns of signalling and quiet NaNs with payloads and both signs, infinities, zeros and subnormals.
 constexpr u64 kSpecialDoubles[] = {0x7FF0000000000001,
                                    0xFFF4000000000000,
@@ -84,23 +35,21 @@ constexpr u64 kSpecialDoubles[] = {0x7FF0000000000001,
                                    0,
                                    1,
                                    0x800FFFFFFFFFFFFF};
-constexpr u32 kSpecialFloats[] = {0x7F800001, 0xFFA00000, 0x7FC00123, 0xFF800000, 0x7F800000,
+constexpr u64 kSpecialFloats[] = {0x7F800001, 0xFFA00000, 0x7FC00123, 0xFF800000, 0x7F800000,
                                   0x80000000, 0,          1,          0x807FFFFF};
 
 // One element in sixteen becomes special; integers take their ends, where the cubics saturate.
-void AddSpecialValues(const TestImage& image, u64 seed) {
+void AddSpecialValues(TestImage& image, u64 seed) {
   Random random(seed);
   for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
     if (random.Int(0, 15) > 0) continue;
     const u64 pick = random.Next();
-    u8* const element = ElementAt(image, i / image.channels % image.size.width, i / image.channels / image.size.width,
-                                  i % image.channels);
-    switch (image.type) {
-      case Type64f: Store(element, kSpecialDoubles[pick % std::size(kSpecialDoubles)]); break;
-      case Type32f: Store(element, kSpecialFloats[pick % std::size(kSpecialFloats)]); break;
-      case Type16u: Store(element, static_cast<u16>(pick % 2 ? 0xFFFF : 0)); break;
-      default: Store(element, static_cast<u8>(pick % 2 ? 0xFF : 0));
-    }
+    const u64 bits = image.type == Type64f   ? kSpecialDoubles[pick % std::size(kSpecialDoubles)]
+                     : image.type == Type32f ? kSpecialFloats[pick % std::size(kSpecialFloats)]
+                     : image.type == Type16u ? pick % 2 * 0xFFFF
+                                             : pick % 2 * 0xFF;
+    image.SetOriginalBits(i / image.channels % image.size.width, i / image.channels / image.size.width,
+                          i % image.channels, bits);
   }
 }
 
@@ -125,127 +74,6 @@ std::vector<WarpPoint> SourcePoints(const WarpAffineCoeffs2D& coeffs, ImageRect 
     }
   }
   return points;
-}
-
-// How the result of a kernel is compared where it is a NaN.
-enum class NanRule {
-  kBits,   // A copy keeps every bit.
-  kQuiet,  // A copy made as a number: it must be quiet, but its sign and payload are free.
-  kAny,    // Arithmetic made it: only that it is a NaN is fixed.
-};
-
-// Writes `value` as element `channel` of pixel (x, y) of `expected`, or what `actual` holds there if that is a NaN
-// which `rule` lets pass for it.
-template <class T>
-void Expect(const TestImage& expected, const TestImage& actual, i32 x, i32 y, i32 channel, T value, NanRule rule) {
-  u8* const element = ElementAt(expected, x, y, channel);
-  if constexpr (std::is_floating_point_v<T>) {
-    using Bits = std::conditional_t<sizeof(T) == 8, u64, u32>;
-    const Bits quiet = Bits{1} << (std::numeric_limits<T>::digits - 2);
-    const T got = Load<T>(ElementAt(actual, x, y, channel));
-    if (std::isnan(value) && rule != NanRule::kBits) {
-      value = std::bit_cast<T>(std::bit_cast<Bits>(value) | quiet);
-      if (std::isnan(got) && (rule == NanRule::kAny || (std::bit_cast<Bits>(got) & quiet) != 0)) value = got;
-    }
-  }
-  Store(element, value);
-}
-
-// The value of an integer type that v is saturated to, then rounded half up; or v as a float.
-template <class T>
-T Rounded(f64 v) {
-  if constexpr (std::is_integral_v<T>) {
-    constexpr f64 kMax = std::numeric_limits<T>::max();
-    return static_cast<T>(v > kMax ? kMax : v < 0 ? 0 : static_cast<i32>(v + 0.5));
-  } else {
-    return static_cast<T>(v);
-  }
-}
-
-// stored(v) for the sum v of the four terms. They may be added in any order: the first order whose result is
-// `actual` is taken, tap order if none is.
-template <class T, class Stored>
-T AddedInSomeOrder(const std::array<f64, 4>& terms, T actual, Stored stored) {
-  std::array<i32, 4> order = {0, 1, 2, 3};
-  do {
-    const auto term = [&](i32 k) { return terms[order[k]]; };
-    for (const f64 v : {((term(0) + term(1)) + term(2)) + term(3), (term(0) + term(1)) + (term(2) + term(3))}) {
-      if (std::bit_cast<std::array<u8, sizeof(T)>>(stored(v)) == std::bit_cast<std::array<u8, sizeof(T)>>(actual)) {
-        return actual;
-      }
-    }
-  } while (std::next_permutation(order.begin(), order.end()));
-  return stored(((terms[0] + terms[1]) + terms[2]) + terms[3]);
-}
-
-// What the kernel of `code` stores for the source point (sx, sy), channel by channel, written out from the rules of
-// its family.
-template <class T>
-void ExpectSample(const TestImage& src, i32 code, f64 sx, f64 sy, const TestImage& expected, const TestImage& actual,
-                  i32 x, i32 y) {
-  const auto [width, height] = src.size;
-  const auto tap = [&](i32 column, i32 row, i32 c) -> f64 { return Load<T>(ElementAt(src, column, row, c)); };
-  // The cubics' fractions have the width of the point helpers' arguments.
-  const auto fraction = [&](f64 t) { return AsCoordinate(src.type, t); };
-  for (i32 c = 0; c < src.channels - (src.layout == AC4); ++c) {
-    switch (code) {
-      case InterNearest: {
-        const T value = Load<T>(ElementAt(src, static_cast<i32>(sx + 0.5), static_cast<i32>(sy + 0.5), c));
-        Expect<T>(expected, actual, x, y, c, value, std::is_same_v<T, f64> ? NanRule::kQuiet : NanRule::kBits);
-        break;
-      }
-      case InterLinear: {
-        const auto place = [](f64 s, i32 extent) -> std::pair<i32, f64> {
-          const i32 base = static_cast<i32>(s + 1e-7);
-          if (base >= extent - 1) return {extent - 2, 1.0};
-          // 16u takes a fraction below the bias as 0, so that whole-pixel moves survive its truncating store.
-          return {base, std::is_same_v<T, u16> && s - base < 1e-7 ? 0.0 : s - base};
-        };
-        const auto [x0, fx] = place(sx, width);
-        const auto [y0, fy] = place(sy, height);
-        const f64 top = tap(x0, y0, c) + (tap(x0 + 1, y0, c) - tap(x0, y0, c)) * fx;
-        const f64 bottom = tap(x0, y0 + 1, c) + (tap(x0 + 1, y0 + 1, c) - tap(x0, y0 + 1, c)) * fx;
-        // 8u adds its bias before the vertical step; the integers keep the low bits of the truncated sum.
-        const f64 v = (std::is_same_v<T, u8> ? 0.5 + top : top) + (bottom - top) * fy;
-        const T value = std::is_integral_v<T> ? static_cast<T>(static_cast<i32>(v)) : static_cast<T>(v);
-        Expect<T>(expected, actual, x, y, c, value, NanRule::kAny);
-        break;
-      }
-      default: {
-        std::array<i32, 4> columns, rows;
-        Weights<4> wx, wy;
-        const auto place = [&](f64 s, i32 extent, std::array<i32, 4>& taps, Weights<4>& weights) {
-          const i32 base = static_cast<i32>(s + 1e-7);
-          // The weights may take any form that is algebraically equal: they are the library's.
-          if (code == InterCubicLagrange) {
-            // The window moves inward at an edge.
-            const i32 first = base >= extent - 2 ? extent - 4 : base <= 0 ? 0 : base - 1;
-            for (i32 k = 0; k < 4; ++k) taps[k] = first + k;
-            weights = LagrangeWeights(fraction((s - 1) - first));
-          } else {
-            // The window repeats the edge pixels.
-            for (i32 k = 0; k < 4; ++k) taps[k] = std::clamp(base - 1 + k, 0, extent - 1);
-            weights = CatmullRomWeights(fraction(s - base));
-          }
-        };
-        place(sx, width, columns, wx);
-        place(sy, height, rows, wy);
-        // Each row first, in tap order; then the column of their weighted sums.
-        std::array<f64, 4> terms;
-        for (i32 j = 0; j < 4; ++j) {
-          f64 row = wx[0] * tap(columns[0], rows[j], c);
-          for (i32 k = 1; k < 4; ++k) row += wx[k] * tap(columns[k], rows[j], c);
-          terms[j] = wy[j] * row;
-        }
-        const auto stored = [&](f64 v) {
-          const bool flushed = code == InterCubicCatmullRom && std::is_same_v<T, f32> && std::abs(v) < 0x1p-126;
-          return flushed ? T{0} : Rounded<T>(v);
-        };
-        Expect<T>(expected, actual, x, y, c, AddedInSomeOrder(terms, Load<T>(ElementAt(actual, x, y, c)), stored),
-                  NanRule::kAny);
-      }
-    }
-  }
 }
 
 TEST(ImageWarp, EveryKernelFollowsItsFormula) {
@@ -281,25 +109,22 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
         // Bilinear 8u at the worked point gives 90 (below), or 91 where the bias is added after the blend.
         for (i32 c = 0; c < src.channels; ++c) {
           for (const auto& [x, y, value] : {std::tuple{0, 0, 22}, {1, 0, 153}, {0, 1, 160}, {1, 1, 213}}) {
-            src.Set(x, y, c, value);
+            src.SetOriginalBits(x, y, c, ExpectedElement(src.type, value).bits);
           }
         }
       }
       for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
         const TestImage dst(src.type, src.layout, kDstSize, 99, strides);
-        const TestImage expected(src.type, src.layout, kDstSize, 99, strides);
         ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code),
                   StatusOk);
         // The driver takes the small image to bilinear by its size, not by the region's.
         const i32 reduced = code == InterCubicLagrange && std::min(size.width, size.height) < 4 ? InterLinear : code;
-        for (i32 i = 0; i < kDstSize.width * kDstSize.height; ++i) {
-          if (std::isnan(points[i].x)) continue;
-          const i32 x = i % kDstSize.width, y = i / kDstSize.width;
-          WithType(src.type, [&]<class T>(T /*zero*/) {
-            ExpectSample<T>(src, reduced, points[i].x, points[i].y, expected, dst, x, y);
-          });
-        }
-        EXPECT_TRUE(SameBytes(dst, expected)) << "case " << n << ", code " << code;
+        EXPECT_TRUE(dst.MatchesBits([&](i32 x, i32 y, i32 c) {
+          const WarpPoint point = points[y * kDstSize.width + x];
+          const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
+          return kept ? dst.OriginalBits(x, y, c) : Reference(src, reduced, point.x, point.y, c, Engine::kWarp);
+        })) << "case "
+            << n << ", code " << code;
         if (coeffs.c02 == -kWorkedX && src.type == Type8u && code == InterLinear) {
           EXPECT_EQ(dst.At(0, 0), 90);
         }
@@ -383,7 +208,8 @@ TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
     TestImage expected(image.type, image.layout, image.size, i);
     SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, kRect, OrientationOf(corners));
     SmoothEdgesAsWritten(expected, corners, kRect, OrientationOf(corners));
-    EXPECT_TRUE(SameBytes(image, expected)) << "quad " << i / 60 << (i / 30 % 2 ? ", reversed" : "");
+    EXPECT_TRUE(image.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
+        << "quad " << i / 60 << (i / 30 % 2 ? ", reversed" : "");
   }
 }
 
