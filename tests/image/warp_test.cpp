@@ -119,12 +119,14 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
                   StatusOk);
         // The driver takes the small image to bilinear by its size, not by the region's.
         const i32 reduced = code == InterCubicLagrange && std::min(size.width, size.height) < 4 ? InterLinear : code;
-        EXPECT_TRUE(dst.MatchesBits([&](i32 x, i32 y, i32 c) {
+        // To the bit, but for the sign and payload of a NaN that arithmetic makes, and for the cubic weights, which
+        // may take any algebraically equal form and are the library's.
+        const auto expected = [&](i32 x, i32 y, i32 c) {
           const WarpPoint point = points[y * kDstSize.width + x];
           const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
           return kept ? dst.OriginalBits(x, y, c) : Reference(src, reduced, point.x, point.y, c, Engine::kWarp);
-        })) << "case "
-            << n << ", code " << code;
+        };
+        EXPECT_TRUE(dst.MatchesBits(expected)) << "case " << n << ", code " << code;
         if (coeffs.c02 == -kWorkedX && src.type == Type8u && code == InterLinear) {
           EXPECT_EQ(dst.At(0, 0), 90);
         }
