@@ -1,5 +1,6 @@
-
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #ifdef __SSE__
@@ -7,6 +8,8 @@
 #endif
 
 #include "image/warp/edges.h"
+#include "image/warp/polygon.h"
+#include "image/warp/spans.h"
 #include "tests/image/support.h"
 #include "tests/support/allocator.h"
 #include "tests/support/sparse.h"
@@ -22,56 +25,111 @@ VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, co
   return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
 }
 
-// The source point of each pixel of `dstRoi` that is covered, as the kernels accumulate it; NaN elsewhere.
+// Bit patterns of signalling and quiet NaNs with payloads and both signs, infinities, zeros and subnormals.
+constexpr u64 kSpecialDoubles[] = {0x7FF0000000000001,
+                                   0xFFF4000000000000,
+                                   0x7FF8000000000123,
+                                   0xFFF0000000000000,
+                                   0x7FF0000000000000,
+                                   0x8000000000000000,
+                                   0,
+                                   1,
+                                   0x800FFFFFFFFFFFFF};
+constexpr u64 kSpecialFloats[] = {0x7F800001, 0xFFA00000, 0x7FC00123, 0xFF800000, 0x7F800000,
+                                  0x80000000, 0,          1,          0x807FFFFF};
+
+// One element in sixteen becomes special; integers take their ends, where the cubics saturate.
+void AddSpecialValues(TestImage& image, u64 seed) {
+  Random random(seed);
+  for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
+    if (random.Int(0, 15) > 0) continue;
+    const u64 pick = random.Next();
+    const u64 bits = image.type == Type64f   ? kSpecialDoubles[pick % std::size(kSpecialDoubles)]
+                     : image.type == Type32f ? kSpecialFloats[pick % std::size(kSpecialFloats)]
+                     : image.type == Type16u ? pick % 2 * 0xFFFF
+                                             : pick % 2 * 0xFF;
+    image.SetOriginalBits(i / image.channels % image.size.width, i / image.channels / image.size.width,
+                          i % image.channels, bits);
+  }
+}
+
+// The source point of each destination pixel that the spans cover, accumulated as the kernels do it: from the first
+// row of the band (not of `dstRoi`), empty rows included, and along each span from its first pixel. NaN elsewhere.
 std::vector<WarpPoint> SourcePoints(const WarpAffineCoeffs2D& coeffs, ImageRect region, ImageRect dstRoi,
                                     ImageSize dst) {
-  const WarpInverseMatrix a = InvertQuad(AffineQuadCorners(coeffs, ToInclusive(region)), region);
-  const f64 determinant = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10;
+  WarpQuad quad;
+  RowSpans rows;
+  EXPECT_EQ(GetAffineQuad(region, coeffs, quad), StatusOk);
+  EXPECT_EQ(BuildRowSpans(quad, ToInclusive(dstRoi), OrientationOf(quad), rows), StatusOk);
+  const WarpInverseMatrix a = InvertQuad(quad, region);
   std::vector<WarpPoint> points(dst.width * dst.height, {NAN, NAN});
-  WarpPoint origin = {a.a01 * dstRoi.y + a.a02, a.a11 * dstRoi.y + a.a12};
-  for (i32 y = dstRoi.y; y < dstRoi.y + dstRoi.height; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
-    for (i32 x = dstRoi.x, i = y * dst.width + x; x < dstRoi.x + dstRoi.width; ++x, ++i) {
-      const f64 sx = (coeffs.c11 * (x - coeffs.c02) - coeffs.c01 * (y - coeffs.c12)) / determinant;
-      const f64 sy = (coeffs.c00 * (y - coeffs.c12) - coeffs.c10 * (x - coeffs.c02)) / determinant;
-      if (!Contains(ToInclusive(region), sx, sy)) continue;
-      const bool starts = std::isnan(points[i - 1].x);
-      points[i] = starts ? WarpPoint{a.a00 * x, a.a10 * x} + origin : points[i - 1] + WarpPoint{a.a00, a.a10};
-      EXPECT_NEAR(points[i].x, sx, 1e-12);
-      EXPECT_NEAR(points[i].y, sy, 1e-12);
+  WarpPoint origin = {a.a01 * rows.firstRow + a.a02, a.a11 * rows.firstRow + a.a12};
+  for (i32 y = rows.firstRow; y <= rows.lastRow; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
+    WarpPoint point = WarpPoint{a.a00 * rows[y].xStart, a.a10 * rows[y].xStart} + origin;
+    for (i32 x = rows[y].xStart; x <= rows[y].xEnd; ++x, point = point + WarpPoint{a.a00, a.a10}) {
+      points[y * dst.width + x] = point;
+      // The spans are tested on their own; here the points only have to lie in the region, up to rounding.
+      EXPECT_TRUE(point.x > region.x - 1e-6 && point.x < region.x + region.width - 1 + 1e-6) << point.x;
+      EXPECT_TRUE(point.y > region.y - 1e-6 && point.y < region.y + region.height - 1 + 1e-6) << point.y;
     }
   }
   return points;
 }
 
 TEST(ImageWarp, EveryKernelFollowsItsFormula) {
-  constexpr ImageSize kDstSize = {80, 9};
-  constexpr ImageRect kDstRoi = {2, 1, 76, 7};
+  constexpr ImageSize kDstSize = {80, 16};
+  constexpr f64 kWorkedX = 0.318799303360922, kWorkedY = 0.23633366584159243;
   const struct {
     WarpAffineCoeffs2D coeffs;
     ImageSize size;
     ImageRect roi;
+    ImageRect dstRoi = {2, 1, 76, 14};
   } cases[] = {
       {{9.13, 0.71, 0.37, 0.0931, 0.8317, 0.713}, {9, 8}, {0, 0, 9, 8}},  // Its spans are longer than a run.
       {{-1.71, 0.93, 19.3, 0.613, 1.117, -5.31}, {9, 8}, {2, 3, 4, 99}},  // Mirrored.
       {{4.31, 0.23, 3.17, -0.37, 1.93, 0.91}, {3, 5}, {0, 0, 3, 5}},      // Too narrow for Lagrange.
+      {{5.3, 0.4, 1.1, 0.21, 2.9, 0.6}, {7, 3}, {0, 0, 7, 3}},            // Too low for it.
+      {{6.1, -0.3, 2.2, 0.15, 1.4, 0.3}, {4, 7}, {0, 0, 4, 7}},           // Every window meets both sides.
+      {{1, -1, 6.25, 1, 1, 0.75}, {5, 5}, {0, 0, 5, 5}},                  // A turn by 45 degrees onto half pixels,
+      {{0.5, -0.5, 6.5, 0.5, 0.5, 1}, {6, 6}, {0, 0, 6, 6}},              // onto whole ones, below an empty row,
+      {{1.3, -0.75, 6.5, 0.75, 1.3, 0.95}, {6, 6}, {0, 0, 6, 6}},         // and by another angle, below another.
+      {{7.5, 7.3, 2.1, 1.1, 1.1, 1.3}, {6, 6}, {0, 0, 6, 6}},             // Nearly singular.
+      {{1, 1, 2, 1, 1.0000001, 1}, {6, 6}, {0, 0, 6, 6}},                 // Nearer, along one side only.
+      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {5, 5}, {0, 0, 5, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
   };
-  for (const auto& [coeffs, size, roi] : cases) {
-    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), kDstRoi, kDstSize);
+  for (i32 n = 0; n < std::ssize(cases); ++n) {
+    const auto& [coeffs, size, roi, dstRoi] = cases[n];
+    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), dstRoi, kDstSize);
     for (i32 row = 0; row < 24; ++row) {
       const Strides strides = {
           .rowPadding = 1, .reversed = row % 4 == 2, .flush = row % 2 ? Flush::kStart : Flush::kEnd};
-      const TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
+      TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
+      AddSpecialValues(src, row);
+      if (coeffs.c02 == -kWorkedX) {
+        // Bilinear 8u at the worked point gives 90 (below), or 91 where the bias is added after the blend.
+        for (i32 c = 0; c < src.channels; ++c) {
+          for (const auto& [x, y, value] : {std::tuple{0, 0, 22}, {1, 0, 153}, {0, 1, 160}, {1, 1, 213}}) {
+            src.SetOriginalBits(x, y, c, ExpectedElement(src.type, value).bits);
+          }
+        }
+      }
       for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
         const TestImage dst(src.type, src.layout, kDstSize, 99, strides);
-        ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), kDstRoi, {src.type, src.layout}, coeffs, code),
+        ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code),
                   StatusOk);
-        const i32 reduced = code == InterCubicLagrange && size.width < 4 ? InterLinear : code;
-        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) {
+        // The driver takes the small image to bilinear by its size, not by the region's.
+        const i32 reduced = code == InterCubicLagrange && std::min(size.width, size.height) < 4 ? InterLinear : code;
+        // To the bit, but for the sign and payload of a NaN that arithmetic makes, and for the cubic weights, which
+        // may take any algebraically equal form and are the library's.
+        const auto expected = [&](i32 x, i32 y, i32 c) {
           const WarpPoint point = points[y * kDstSize.width + x];
           const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
-          return kept ? dst.Original(x, y, c) : Interpolated(src, reduced, point.x, point.y, c);
-        })) << "code "
-            << code;
+          return kept ? dst.OriginalBits(x, y, c) : Reference(src, reduced, point.x, point.y, c, Engine::kWarp);
+        };
+        EXPECT_TRUE(dst.MatchesBits(expected)) << "case " << n << ", code " << code;
+        if (coeffs.c02 == -kWorkedX && src.type == Type8u && code == InterLinear) {
+          EXPECT_EQ(dst.At(0, 0), 90);
+        }
       }
     }
   }
@@ -103,28 +161,57 @@ TEST(ImageWarp, NearestKeepsTheBitsOfAFloatAndQuietsADouble) {
   EXPECT_EQ(copied(Type64f, C1, u64{0x7FF0000000000001}), 0x7FF8000000000001U);
 }
 
-TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
-  // Each side passes a quarter of a pixel from some centres: two flat sides, then two steep ones.
-  const WarpQuad quad = {{{1, 1}, {5, 2}, {4, 6}, {0, 5}}};
-  const struct {
-    i32 x, y, insideX, insideY;
-    f64 ownWeight;
-  } blends[] = {{2, 1, 2, 2, 0.25}, {3, 1, 3, 2, 0.5},  {4, 1, 4, 2, 0.75}, {1, 6, 1, 5, 0.75},
-                {2, 6, 2, 5, 0.5},  {3, 6, 3, 5, 0.25}, {5, 3, 4, 3, 0.25}, {5, 4, 4, 4, 0.5},
-                {5, 5, 4, 5, 0.75}, {0, 2, 1, 2, 0.75}, {0, 3, 1, 3, 0.5},  {0, 4, 1, 4, 0.25}};
-  for (i32 i = 0; i < 60; ++i) {
-    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {7, 7}, i);
-    const WarpQuad corners = i < 30 ? quad : WarpQuad{quad[3], quad[2], quad[1], quad[0]};
-    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, {0, 0, 6, 6}, OrientationOf(corners));
-    EXPECT_TRUE(image.Matches([&](i32 x, i32 y, i32 c) {
-      for (const auto& b : blends) {
-        if (b.x != x || b.y != y) continue;
-        const f64 v = image.Original(x, y, c).low * b.ownWeight + image.At(b.insideX, b.insideY, c) * (1 - b.ownWeight);
-        const f64 stored = image.type == Type32f || image.type == Type64f ? Truncated(image.type, v) : std::round(v);
-        return Allowed{stored, stored};
+// The edge pass as it is written: the slanted edges of the clipped quadrangle in order, the columns of a flat edge (the
+// rows of a steep one) in increasing order, and in each the pixel just outside blended with the one just inside by
+// their distances from the edge. Each blend is stored before the next is read.
+void SmoothEdgesAsWritten(TestImage& image, const WarpQuad& quad, InclusiveRect rect, Orientation orientation) {
+  const ClipPolygon polygon = ClipPolygonToRect(quad, rect);
+  if (polygon.size() < 3) return;
+  for (i32 i = 0; i < polygon.size(); ++i) {
+    const WarpPoint p = polygon[i], q = polygon[i + 1];
+    const f64 dx = q.x - p.x, dy = q.y - p.y;
+    if (dx == 0 || dy == 0) continue;
+    const bool flat = std::abs(dx) >= std::abs(dy);
+    // The outside lies toward this normal.
+    const WarpPoint normal = orientation == Orientation::kClockwise ? WarpPoint{dy, -dx} : WarpPoint{-dy, dx};
+    const bool floorIsOutside = (flat ? normal.y : normal.x) < 0;
+    const f64 from = flat ? p.x : p.y, to = flat ? q.x : q.y;
+    const f64 slope = flat ? dy / dx : dx / dy;
+    for (i32 s = static_cast<i32>(std::ceil(std::min(from, to))); s <= std::floor(std::max(from, to)); ++s) {
+      const f64 t = (s - from) * slope + (flat ? p.y : p.x);
+      const i32 outside = static_cast<i32>(floorIsOutside ? std::floor(t) : std::ceil(t));
+      const i32 inside = static_cast<i32>(floorIsOutside ? std::ceil(t) : std::floor(t));
+      if (inside == t || std::min(outside, inside) < 0) continue;
+      const auto [ox, oy] = flat ? std::pair{s, outside} : std::pair{outside, s};
+      const auto [ix, iy] = flat ? std::pair{s, inside} : std::pair{inside, s};
+      for (i32 c = 0; c < image.channels; ++c) {
+        const f64 v = image.At(ox, oy, c) * std::abs(t - outside) + image.At(ix, iy, c) * std::abs(t - inside);
+        const f64 rounded = image.type == Type16s && v <= 0 ? v - 0.5 : v + 0.5;
+        image.Set(ox, oy, c, image.type == Type32f || image.type == Type64f ? v : std::trunc(rounded));
       }
-      return image.Original(x, y, c);
-    }));
+    }
+  }
+}
+
+TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
+  constexpr InclusiveRect kRect = {1, 1, 9, 8};
+  const WarpQuad quads[] = {
+      {{{2, 2}, {6, 3}, {5, 7}, {1, 6}}},                      // Flat and steep sides, a quarter from the centres.
+      {{{1.25, 4.5}, {4.25, 1.5}, {7.25, 4.5}, {4.25, 7.5}}},  // Sides at exactly 45 degrees.
+      {{{1.25, 3.5}, {3.25, 1.5}, {8.25, 6.5}, {6.25, 8.5}}},  // The same, cut by the bottom of the rectangle.
+      {{{1.7, 2.35}, {8.45, 1.2}, {7.9, 6.55}, {1.15, 7.7}}},  // Weights that are no simple fractions.
+      {{{-2, 3}, {7, -2}, {11.5, 6.2}, {2.5, 11.2}}},          // Cut on every side.
+  };
+  for (i32 i = 0; i < 2 * std::ssize(quads) * 30; ++i) {
+    const WarpQuad& quad = quads[i / 60];
+    // Both ways round: the outside of each edge changes sides.
+    const WarpQuad corners = i / 30 % 2 ? WarpQuad{quad[3], quad[2], quad[1], quad[0]} : quad;
+    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
+    TestImage expected(image.type, image.layout, image.size, i);
+    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, kRect, OrientationOf(corners));
+    SmoothEdgesAsWritten(expected, corners, kRect, OrientationOf(corners));
+    EXPECT_TRUE(image.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
+        << "quad " << i / 60 << (i / 30 % 2 ? ", reversed" : "");
   }
 }
 
