@@ -170,20 +170,30 @@ struct Pair {
   f64 fraction;
 };
 
-Pair BilinearPair(f64 s, i32 extent) {
+Pair BilinearPair(f64 s, i32 extent, bool snaps) {
   const i32 base = Truncate(s + kBias);
-  return base >= extent - 1 ? Pair{extent - 2, 1.0} : Pair{base, s - base};
+  if (base >= extent - 1) return {extent - 2, 1.0};
+  const f64 fraction = s - base;
+  return {base, snaps && fraction < kBias ? 0.0 : fraction};
 }
 
 template <class T>
-T Bilinear(const TestImage& image, f64 x, f64 y, i32 channel) {
-  const Pair column = BilinearPair(x, image.size.width), row = BilinearPair(y, image.size.height);
+T Bilinear(const TestImage& image, f64 x, f64 y, i32 channel, bool snaps) {
+  const Pair column = BilinearPair(x, image.size.width, snaps), row = BilinearPair(y, image.size.height, snaps);
   const auto s = [&](i32 dx, i32 dy) { return image.At(column.first + dx, row.first + dy, channel); };
   const f64 a = s(0, 0) + (s(1, 0) - s(0, 0)) * column.fraction;
   const f64 b = s(0, 1) + (s(1, 1) - s(0, 1)) * column.fraction;
   // Only 8u rounds, and its bias joins the upper row before the vertical step.
   const f64 v = std::is_same_v<T, u8> ? (0.5 + a) + (b - a) * row.fraction : a + (b - a) * row.fraction;
   return TruncatingStore<T>(v);
+}
+
+// A copy keeps every bit, except that the warp copies a double as a number, which quiets a signalling NaN.
+Expected Copied(const TestImage& image, f64 x, f64 y, i32 channel, Engine engine) {
+  const u64 bits = image.Bits(Truncate(x + 0.5), Truncate(y + 0.5), channel);
+  constexpr u64 kQuietBit = u64{1} << 51;
+  const bool quiets = engine == Engine::kWarp && image.type == Type64f && std::isnan(ValueOf(Type64f, bits));
+  return {quiets ? bits | kQuietBit : bits};
 }
 
 bool IsPlanar(ChannelLayoutCode layout) { return layout == P3 || layout == P4; }
@@ -381,13 +391,13 @@ std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32) {
   return weight;
 }
 
-Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel) {
-  // A copy keeps every bit: a signalling NaN stays signalling.
-  if (code == InterNearest) return {image.Bits(Truncate(x + 0.5), Truncate(y + 0.5), channel)};
+Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel, Engine engine) {
+  if (code == InterNearest) return Copied(image, x, y, channel, engine);
   const i32 width = image.size.width, height = image.size.height;
   return WithType(image.type, [&]<class T>(T /*zero*/) {
     switch (code) {
-      case InterLinear: return Holding(Bilinear<T>(image, x, y, channel));
+      case InterLinear:
+        return Holding(Bilinear<T>(image, x, y, channel, engine == Engine::kWarp && image.type == Type16u));
       case InterCubicLagrange:
         return WindowSum<T>(image, channel, LagrangeAxis(image.type, x, width), LagrangeAxis(image.type, y, height),
                             false);

@@ -34,6 +34,9 @@ struct Expected {
   bool flush = false;  // Whether the store turns a 32f magnitude below the smallest normal float into +0.
 };
 
+// Where the two engines part: the warp copies a double as a number, and snaps a 16u bilinear fraction below 1e-7.
+enum class Engine { kRemap, kWarp };
+
 // Elements are read and written as doubles. They start random, in guarded memory whose rows are misaligned.
 class TestImage {
  public:
@@ -97,8 +100,8 @@ Expected ExpectedElement(ElementTypeCode type, f64 value);
 // distance rounded to f32 or kept in f64.
 std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32);
 
-// What the remap's interpolation `code` stores at the point (x, y) of the region: its own order of operations,
+// What the interpolation `code` stores at the point (x, y) of the region: the engines' own order of operations,
 // constants and precision, from the position's split to the element's store.
-Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel);
+Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel, Engine engine = Engine::kRemap);
 
 }  // namespace vesk::test
