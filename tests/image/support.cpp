@@ -121,47 +121,18 @@ Axis<6> LanczosAxis(ElementTypeCode type, f64 s, i32 extent, bool vertical) {
   return axis;
 }
 
-// Each row of the window in tap order, then the column of the weighted row sums, stored by the helpers' rule. The
-// column may be added in any order, so the expected element carries its terms; it holds the sum in tap order.
-template <class T, size_t kTaps>
-Expected WindowSum(const TestImage& image, i32 channel, const Axis<kTaps>& columns, const Axis<kTaps>& rows,
-                   bool flush) {
-  Expected expected = {.termCount = i32{kTaps}, .flush = flush};
-  for (size_t j = 0; j < kTaps; ++j) {
+// Each row of the window in tap order, then the column of row sums. The column could be added in any order; the
+// engines add it in tap order too, and that is pinned here, so that any change of a stored bit shows.
+template <size_t kTaps>
+f64 WindowSum(const TestImage& image, i32 channel, const Axis<kTaps>& columns, const Axis<kTaps>& rows) {
+  const auto rowSum = [&](size_t j) {
     f64 sum = columns.weight[0] * image.At(columns.index[0], rows.index[j], channel);
     for (size_t k = 1; k < kTaps; ++k) sum += columns.weight[k] * image.At(columns.index[k], rows.index[j], channel);
-    expected.terms[j] = rows.weight[j] * sum;
-  }
-  f64 sum = expected.terms[0];
-  for (size_t j = 1; j < kTaps; ++j) sum += expected.terms[j];
-  const Expected inTapOrder = Holding(HelperStore<T>(sum, flush));
-  expected.bits = inTapOrder.bits;
-  expected.anyNaN = inTapOrder.anyNaN;
-  return expected;
-}
-
-// Whether adding `terms` in some order, and in any grouping, stores `bits`.
-template <class T>
-bool SomeOrderStores(std::vector<f64> terms, bool flush, u64 bits) {
-  if (terms.size() == 1) {
-    const Expected stored = Holding(HelperStore<T>(terms[0], flush));
-    return stored.anyNaN ? std::isnan(ValueOf(TypeCodeOf<T>(), bits)) : stored.bits == bits;
-  }
-  for (size_t i = 0; i < terms.size(); ++i) {
-    for (size_t j = i + 1; j < terms.size(); ++j) {
-      std::vector<f64> fewer = terms;
-      fewer[i] += fewer[j];
-      fewer.erase(fewer.begin() + static_cast<ptrdiff_t>(j));
-      if (SomeOrderStores<T>(fewer, flush, bits)) return true;
-    }
-  }
-  return false;
-}
-
-bool AddedInSomeOrder(ElementTypeCode type, const Expected& expected, u64 bits) {
-  if (expected.termCount == 0) return false;
-  const std::vector<f64> terms(expected.terms.begin(), expected.terms.begin() + expected.termCount);
-  return WithType(type, [&]<class T>(T /*zero*/) { return SomeOrderStores<T>(terms, expected.flush, bits); });
+    return sum;
+  };
+  f64 sum = rows.weight[0] * rowSum(0);
+  for (size_t j = 1; j < kTaps; ++j) sum += rows.weight[j] * rowSum(j);
+  return sum;
 }
 
 // The pair of samples and the fraction along one axis; on the last sample the pair moves one step inward.
@@ -336,9 +307,7 @@ testing::AssertionResult TestImage::MatchesBits(const std::function<Expected(i32
     const i32 x = i / channels % size.width, y = i / channels / size.width, c = i % channels;
     const Expected wanted = expected(x, y, c);
     const u64 bits = Bits(x, y, c);
-    // A NaN that arithmetic makes may have any sign and payload; the weighted row sums, any order.
-    const bool same = wanted.anyNaN ? std::isnan(ValueOf(type, bits)) : bits == wanted.bits;
-    if (!same && !AddedInSomeOrder(type, wanted, bits)) {
+    if (wanted.anyNaN ? !std::isnan(ValueOf(type, bits)) : bits != wanted.bits) {
       auto failure = testing::AssertionFailure();
       failure << "type " << type << ", layout " << layout << ": channel " << c << " of (" << x << ", " << y << ") is "
               << Described(type, bits) << ", expected ";
@@ -398,15 +367,20 @@ Expected Reference(const TestImage& image, i32 code, f64 x, f64 y, i32 channel, 
     switch (code) {
       case InterLinear:
         return Holding(Bilinear<T>(image, x, y, channel, engine == Engine::kWarp && image.type == Type16u));
-      case InterCubicLagrange:
-        return WindowSum<T>(image, channel, LagrangeAxis(image.type, x, width), LagrangeAxis(image.type, y, height),
-                            false);
-      case InterCubicCatmullRom:
-        return WindowSum<T>(image, channel, CatmullRomAxis(image.type, x, width), CatmullRomAxis(image.type, y, height),
-                            true);
+      case InterCubicLagrange: {
+        const f64 v =
+            WindowSum(image, channel, LagrangeAxis(image.type, x, width), LagrangeAxis(image.type, y, height));
+        return Holding(HelperStore<T>(v, false));
+      }
+      case InterCubicCatmullRom: {
+        const f64 v =
+            WindowSum(image, channel, CatmullRomAxis(image.type, x, width), CatmullRomAxis(image.type, y, height));
+        return Holding(HelperStore<T>(v, true));
+      }
       default: {
-        return WindowSum<T>(image, channel, LanczosAxis(image.type, x, width, false),
-                            LanczosAxis(image.type, y, height, true), true);
+        const f64 v = WindowSum(image, channel, LanczosAxis(image.type, x, width, false),
+                                LanczosAxis(image.type, y, height, true));
+        return Holding(HelperStore<T>(v, true));
       }
     }
   });

@@ -24,14 +24,10 @@ struct Allowed {
 };
 
 // What an element must hold: exactly these bits (zero-extended), or any NaN where arithmetic makes one, since
-// neither the sign nor the payload of such a NaN is fixed. A window's weighted row sums may be added in any order:
-// then the element may also hold what another order stores.
+// neither the sign nor the payload of such a NaN is fixed.
 struct Expected {
   u64 bits = 0;
   bool anyNaN = false;
-  std::array<f64, 6> terms = {};  // The weighted row sums, in tap order.
-  i32 termCount = 0;
-  bool flush = false;  // Whether the store turns a 32f magnitude below the smallest normal float into +0.
 };
 
 // Where the two engines part: the warp copies a double as a number, and snaps a 16u bilinear fraction below 1e-7.
