@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -121,8 +120,7 @@ Axis<6> LanczosAxis(ElementTypeCode type, f64 s, i32 extent, bool vertical) {
   return axis;
 }
 
-// Each row of the window in tap order, then the column of row sums. The column could be added in any order; the
-// engines add it in tap order too, and that is pinned here, so that any change of a stored bit shows.
+// Each row of the window in tap order, then the column of row sums, in tap order too.
 template <size_t kTaps>
 f64 WindowSum(const TestImage& image, i32 channel, const Axis<kTaps>& columns, const Axis<kTaps>& rows) {
   const auto rowSum = [&](size_t j) {
@@ -159,69 +157,22 @@ T Bilinear(const TestImage& image, f64 x, f64 y, i32 channel, bool snaps) {
   return TruncatingStore<T>(v);
 }
 
-// A copy keeps every bit, except that the warp copies a double as a number, which quiets a signalling NaN.
+// A copy keeps every bit, except that the warp copies a double through arithmetic: a NaN then arrives quiet, and like
+// any NaN that arithmetic makes its sign and payload are free.
 Expected Copied(const TestImage& image, f64 x, f64 y, i32 channel, Engine engine) {
   const u64 bits = image.Bits(Truncate(x + 0.5), Truncate(y + 0.5), channel);
-  constexpr u64 kQuietBit = u64{1} << 51;
-  const bool quiets = engine == Engine::kWarp && image.type == Type64f && std::isnan(ValueOf(Type64f, bits));
-  return {quiets ? bits | kQuietBit : bits};
+  const bool computed = engine == Engine::kWarp && image.type == Type64f && std::isnan(ValueOf(Type64f, bits));
+  return {bits, computed};
+}
+
+// Whether `bits` are a quiet NaN of `type`: its highest fraction bit set.
+bool IsQuietNaN(ElementTypeCode type, u64 bits) {
+  constexpr u64 kQuiet32 = 0x7FC00000, kQuiet64 = 0x7FF8000000000000;
+  if (type == Type32f) return (bits & kQuiet32) == kQuiet32;
+  return type == Type64f && (bits & kQuiet64) == kQuiet64;
 }
 
 bool IsPlanar(ChannelLayoutCode layout) { return layout == P3 || layout == P4; }
-
-struct Tap {
-  i32 index;
-  f64 weight;
-};
-
-std::vector<Tap> LagrangeTaps(i32 first, f64 t) {
-  return {{first, -t * (t - 1) * (t - 2) / 6},
-          {first + 1, (t + 1) * (t - 1) * (t - 2) / 2},
-          {first + 2, -(t + 1) * t * (t - 2) / 2},
-          {first + 3, (t + 1) * t * (t - 1) / 6}};
-}
-
-std::vector<Tap> CatmullRomTaps(i32 base, f64 t) {
-  std::vector<Tap> taps;
-  for (i32 k = -1; k <= 2; ++k) {
-    const f64 d = std::abs(k - t);
-    taps.push_back({base + k, k == 0 || k == 1 ? 1 + d * d * (1.5 * d - 2.5) : -0.5 * (d - 1) * (d - 2) * (d - 2)});
-  }
-  return taps;
-}
-
-std::vector<Tap> LanczosTaps(i32 first, f64 offset, ElementTypeCode precisionOfThird) {
-  const auto sinc = [](f64 v) { return v == 0 ? 1 : std::sin(std::numbers::pi * v) / (std::numbers::pi * v); };
-  std::vector<Tap> taps;
-  f64 sum = 0;
-  for (i32 k = 0; k < 6; ++k) {
-    const f64 d = offset + k;
-    taps.push_back({first + k, std::abs(d) < 3 ? sinc(d) * sinc(AsCoordinate(precisionOfThird, d / 3)) : 0});
-    sum += taps.back().weight;
-  }
-  for (Tap& tap : taps) tap.weight /= sum;
-  return taps;
-}
-
-// Indices may lie outside the image.
-std::vector<Tap> AxisTaps(ElementTypeCode type, i32 code, f64 s, i32 extent, bool vertical) {
-  const i32 base = static_cast<i32>(s + 1e-7);
-  const i32 inward = std::clamp(base - 1, 0, std::max(extent - 4, 0));
-  switch (code) {
-    case InterNearest: return {{static_cast<i32>(std::floor(s + 0.5)), 1}};
-    case InterLinear: return {{base, 1 - (s - base)}, {base + 1, s - base}};
-    case InterCubicLagrange: return LagrangeTaps(inward, AsCoordinate(type, s - 1 - inward));
-    case InterCubicCatmullRom: return CatmullRomTaps(base, AsCoordinate(type, s - base));
-    default: return LanczosTaps(base - 2, AsCoordinate(type, base - 2 - s), vertical ? type : Type64f);
-  }
-}
-
-f64 Stored(ElementTypeCode type, i32 code, f64 value) {
-  if (type == Type32f || type == Type64f || (code == InterLinear && type != Type8u)) return Truncated(type, value);
-  return WithType(type, [value]<class T>(T /*zero*/) {
-    return std::clamp<f64>(std::round(value), std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
-  });
-}
 
 }  // namespace
 
@@ -307,11 +258,11 @@ testing::AssertionResult TestImage::MatchesBits(const std::function<Expected(i32
     const i32 x = i / channels % size.width, y = i / channels / size.width, c = i % channels;
     const Expected wanted = expected(x, y, c);
     const u64 bits = Bits(x, y, c);
-    if (wanted.anyNaN ? !std::isnan(ValueOf(type, bits)) : bits != wanted.bits) {
+    if (wanted.anyNaN ? !IsQuietNaN(type, bits) : bits != wanted.bits) {
       auto failure = testing::AssertionFailure();
       failure << "type " << type << ", layout " << layout << ": channel " << c << " of (" << x << ", " << y << ") is "
               << Described(type, bits) << ", expected ";
-      return wanted.anyNaN ? failure << "a NaN" : failure << Described(type, wanted.bits);
+      return wanted.anyNaN ? failure << "a quiet NaN" : failure << Described(type, wanted.bits);
     }
   }
   return bytes_.Intact() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the padding was written";
@@ -319,20 +270,6 @@ testing::AssertionResult TestImage::MatchesBits(const std::function<Expected(i32
 
 f64 Truncated(ElementTypeCode type, f64 value) {
   return type == Type32f || type == Type64f ? AsCoordinate(type, value) : std::trunc(value);
-}
-
-Allowed Interpolated(const TestImage& image, i32 code, f64 x, f64 y, i32 channel) {
-  const auto [width, height] = image.size;
-  const std::vector<Tap> columns = AxisTaps(image.type, code, x, width, false);
-  f64 sum = 0;
-  for (const Tap row : AxisTaps(image.type, code, y, height, true)) {
-    for (const Tap column : columns) {
-      sum += row.weight * column.weight *
-             image.At(std::clamp(column.index, 0, width - 1), std::clamp(row.index, 0, height - 1), channel);
-    }
-  }
-  const f64 noise = code == InterNearest ? 0 : 1e-9;
-  return {Stored(image.type, code, sum - noise), Stored(image.type, code, sum + noise)};
 }
 
 f64 ValueOf(ElementTypeCode type, u64 bits) {

@@ -23,7 +23,7 @@ struct Allowed {
   f64 low, high;
 };
 
-// What an element must hold: exactly these bits (zero-extended), or any NaN where arithmetic makes one, since
+// What an element must hold: exactly these bits (zero-extended), or any quiet NaN where arithmetic makes one, since
 // neither the sign nor the payload of such a NaN is fixed.
 struct Expected {
   u64 bits = 0;
@@ -82,14 +82,11 @@ inline f64 AsCoordinate(ElementTypeCode type, f64 value) { return type == Type64
 // `value` as an element; integers are truncated.
 f64 Truncated(ElementTypeCode type, f64 value);
 
-// What the interpolation `code` gives at (x, y), up to the noise of another order of operations.
-Allowed Interpolated(const TestImage& image, i32 code, f64 x, f64 y, i32 channel);
-
 // The element of `type` whose bits are `bits`, widened: a signalling NaN arrives quiet.
 f64 ValueOf(ElementTypeCode type, u64 bits);
 
 // `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
-// comes from arithmetic, and stands for any NaN.
+// comes from arithmetic, and stands for any quiet NaN.
 Expected ExpectedElement(ElementTypeCode type, f64 value);
 
 // The weights of the three-lobed window at `first` + k, k = 0 to 5, normalised in tap order; the third of each
