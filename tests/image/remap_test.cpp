@@ -67,10 +67,9 @@ TestImage HostileMap(ElementTypeCode map, const AxisPoints& points, i32 low, i32
     for (i32 i = 0; i < kWidth; ++i) {
       const bool drawn = random.Int(0, 2) == 0;
       if (kind == 0) {
-        values.push_back(drawn ? chosen[random.Next() % chosen.size()]
-                               : random.Double(points.centreLow, points.centreHigh));
+        values.push_back(drawn ? random.Pick(chosen) : random.Double(points.centreLow, points.centreHigh));
       } else {
-        values.push_back(drawn ? random.Double(low - margin, high + margin) : chosen[random.Next() % chosen.size()]);
+        values.push_back(drawn ? random.Double(low - margin, high + margin) : random.Pick(chosen));
       }
     }
   }
@@ -122,7 +121,7 @@ u64 TinyBits(ElementTypeCode type, Random& random) {
     case Type64f: return sign << 63 | (random.Int(0, 3) == 0 ? 0 : random.Next() % 0x0012000000000000);
     default: {
       const std::vector<u64> ends = SpecialBits(type);
-      return ends[random.Next() % ends.size()];
+      return random.Pick(ends);
     }
   }
 }
@@ -135,7 +134,7 @@ TestImage SourceOf(ElementTypeCode type, ChannelLayoutCode layout, ImageSize siz
     const i32 x = i / src.channels % size.width, y = i / src.channels / size.width, c = i % src.channels;
     if (fill == Fill::kTiny) src.SetOriginalBits(x, y, c, TinyBits(type, random));
     if (fill == Fill::kSpecial && random.Int(0, 11) == 0) {
-      src.SetOriginalBits(x, y, c, specials[random.Next() % specials.size()]);
+      src.SetOriginalBits(x, y, c, random.Pick(specials));
     }
   }
   return src;

@@ -1,6 +1,7 @@
 // A seeded generator that gives the same values on every platform, which <random>'s distributions do not.
 #pragma once
 
+#include <iterator>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,12 @@ class Random {
   f64 Double(f64 low, f64 high) { return low + (high - low) * (static_cast<f64>(Next() >> 11) * 0x1p-53); }
 
   f32 Float(f64 low, f64 high) { return static_cast<f32>(Double(low, high)); }
+
+  // One of `values`, each as likely.
+  template <class Values>
+  const auto& Pick(const Values& values) {
+    return values[static_cast<size_t>(Next() % std::size(values))];
+  }
 
   std::vector<f32> Floats(size_t count, f64 low, f64 high) {
     std::vector<f32> values(count);
