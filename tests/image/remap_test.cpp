@@ -12,8 +12,7 @@ constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 CoordinateMap MapOf(const TestImage& map) { return {map.Source().pixels, map.Source().step}; }
 
-// The map's own value nearest to `value`, and the next one toward `direction`.
-f64 MapValue(ElementTypeCode map, f64 value) { return map == Type64f ? value : static_cast<f32>(value); }
+// The map's own value next to `value` toward `direction`.
 f64 MapStep(ElementTypeCode map, f64 value, f64 direction) {
   return map == Type64f ? std::nextafter(value, direction) : std::nextafter(static_cast<f32>(value), direction);
 }
@@ -31,13 +30,14 @@ AxisPoints PointsOf(ElementTypeCode map, i32 low, i32 high, i32 extent) {
   const i32 first = std::max(low, 2), last = std::min(high - 1, extent - 4);
   points.centreLow = first <= last ? first + 0.01 : low + 0.01;
   points.centreHigh = first <= last ? last + 0.99 : std::max(low + 0.01, high - 0.01);
-  for (i32 k = first + 1; k <= last; ++k) points.centre.insert(points.centre.end(), {1.0 * k, MapValue(map, k - 5e-8)});
+  for (i32 k = first + 1; k <= last; ++k)
+    points.centre.insert(points.centre.end(), {1.0 * k, AsCoordinate(map, k - 5e-8)});
   if (points.centre.empty()) points.centre = {points.centreLow};
   points.inside = {1.0 * low, 1.0 * high, low + 0.5, high - 0.5, MapStep(map, high, -kInfinity)};
   for (i32 k = low + 1; k <= high; ++k) {
-    for (const f64 hair : {5e-8, 1e-7, 1.5e-7, 2e-7}) points.inside.push_back(MapValue(map, k - hair));
+    for (const f64 hair : {5e-8, 1e-7, 1.5e-7, 2e-7}) points.inside.push_back(AsCoordinate(map, k - hair));
     // Where the nearest pixel changes.
-    points.inside.push_back(MapValue(map, k - 0.5 - 5e-8));
+    points.inside.push_back(AsCoordinate(map, k - 0.5 - 5e-8));
   }
   points.stray = {low - 1.0,
                   high + 1.0,
@@ -98,20 +98,6 @@ Expected Faded(const TestImage& src, InclusiveRect roi, f64 x, f64 y, i32 channe
 
 // Sources: random elements; with a few of the values that break arithmetic; or tiny ones.
 enum class Fill { kRandom, kSpecial, kTiny };
-
-std::vector<u64> SpecialBits(ElementTypeCode type) {
-  switch (type) {
-    case Type32f:
-      return {0x7F800001, 0xFFA00000, 0x7FC00000, 0xFFC00001, 0x7F800000,
-              0xFF800000, 0x80000000, 0x00000001, 0x807FFFFF, 0x7F7FFFFF};
-    case Type64f:
-      return {0x7FF0000000000001, 0xFFF4000000000000, 0x7FF8000000000000, 0xFFF8000000000001, 0x7FF0000000000000,
-              0xFFF0000000000000, 0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF};
-    case Type16s: return {0x8000, 0x7FFF, 0xFFFF, 0};
-    case Type16u: return {0xFFFF, 0};
-    default: return {0xFF, 0};
-  }
-}
 
 // Floats of either sign around the smallest normal, and both zeros; integers at both ends of their range.
 u64 TinyBits(ElementTypeCode type, Random& random) {

@@ -52,9 +52,6 @@ constexpr f64 kSmallestNormalFloat = 1.1754943508222875e-38;
 
 i32 Truncate(f64 value) { return static_cast<i32>(value); }
 
-// The fraction as the point helpers receive it: f32, or f64 for a 64f image.
-f64 Fraction(ElementTypeCode type, f64 value) { return type == Type64f ? value : static_cast<f32>(value); }
-
 // The point helpers' store: integers saturate, then round half up (16s: half away from zero); floats are rounded,
 // and with `flush` a 32f magnitude below the smallest normal float becomes +0.
 template <class T>
@@ -98,7 +95,7 @@ Axis<4> LagrangeAxis(ElementTypeCode type, f64 s, i32 extent) {
   const i32 first = base >= extent - 2 ? extent - 4 : (base >= 1 ? base - 1 : 0);
   // The weights may be evaluated in any algebraically equal form, so they are the library's; the interpolation test
   // checks them on their own.
-  const Weights<4> weight = LagrangeWeights(Fraction(type, (s - 1) - first));
+  const Weights<4> weight = LagrangeWeights(AsCoordinate(type, (s - 1) - first));
   return {{first, first + 1, first + 2, first + 3}, weight};
 }
 
@@ -109,14 +106,14 @@ Axis<4> CatmullRomAxis(ElementTypeCode type, f64 s, i32 extent) {
   const std::array taps = {Clamped(base - 1, extent), Clamped(base, extent), Clamped(base + 1, extent),
                            Clamped(base + 2, extent)};
   // Free in form, like the Lagrange weights.
-  return {taps, CatmullRomWeights(Fraction(type, s - base))};
+  return {taps, CatmullRomWeights(AsCoordinate(type, s - base))};
 }
 
 Axis<6> LanczosAxis(ElementTypeCode type, f64 s, i32 extent, bool vertical) {
   const i32 base = Truncate(s + kBias);
   Axis<6> axis;
   for (i32 k = 0; k < 6; ++k) axis.index[k] = Clamped(base - 2 + k, extent);
-  axis.weight = LanczosReference(Fraction(type, (base - 2.0) - s), vertical && type != Type64f);
+  axis.weight = LanczosReference(AsCoordinate(type, (base - 2.0) - s), vertical && type != Type64f);
   return axis;
 }
 
@@ -278,6 +275,22 @@ f64 ValueOf(ElementTypeCode type, u64 bits) {
     std::memcpy(&element, &bits, sizeof element);
     return element;
   });
+}
+
+std::vector<u64> SpecialBits(ElementTypeCode type) {
+  switch (type) {
+    case Type32f:
+      return {0x7F800001, 0xFFA00000, 0x7FC00000, 0xFFC00001, 0x7FC00123, 0x7F800000,
+              0xFF800000, 0x80000000, 0,          0x00000001, 0x807FFFFF, 0x7F7FFFFF};
+    case Type64f:
+      return {0x7FF0000000000001, 0xFFF4000000000000, 0x7FF8000000000000,
+              0xFFF8000000000001, 0x7FF8000000000123, 0x7FF0000000000000,
+              0xFFF0000000000000, 0x8000000000000000, 0,
+              0x0000000000000001, 0x800FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF};
+    case Type16s: return {0x8000, 0x7FFF, 0xFFFF, 0};
+    case Type16u: return {0xFFFF, 0};
+    default: return {0xFF, 0};
+  }
 }
 
 Expected ExpectedElement(ElementTypeCode type, f64 value) {

@@ -85,6 +85,10 @@ f64 Truncated(ElementTypeCode type, f64 value);
 // The element of `type` whose bits are `bits`, widened: a signalling NaN arrives quiet.
 f64 ValueOf(ElementTypeCode type, u64 bits);
 
+// Bit patterns that break arithmetic: signalling and quiet NaNs with payloads and either sign, infinities, both zeros,
+// subnormals and the largest finite value; for integers, the ends of their range, where the cubics saturate.
+std::vector<u64> SpecialBits(ElementTypeCode type);
+
 // `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
 // comes from arithmetic, and stands for any quiet NaN.
 Expected ExpectedElement(ElementTypeCode type, f64 value);

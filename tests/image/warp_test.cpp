@@ -25,31 +25,14 @@ VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, co
   return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
 }
 
-// Bit patterns of signalling and quiet NaNs with payloads and both signs, infinities, zeros and subnormals.
-constexpr u64 kSpecialDoubles[] = {0x7FF0000000000001,
-                                   0xFFF4000000000000,
-                                   0x7FF8000000000123,
-                                   0xFFF0000000000000,
-                                   0x7FF0000000000000,
-                                   0x8000000000000000,
-                                   0,
-                                   1,
-                                   0x800FFFFFFFFFFFFF};
-constexpr u64 kSpecialFloats[] = {0x7F800001, 0xFFA00000, 0x7FC00123, 0xFF800000, 0x7F800000,
-                                  0x80000000, 0,          1,          0x807FFFFF};
-
-// One element in sixteen becomes special; integers take their ends, where the cubics saturate.
+// One element in sixteen becomes special.
 void AddSpecialValues(TestImage& image, u64 seed) {
   Random random(seed);
+  const std::vector<u64> specials = SpecialBits(image.type);
   for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
     if (random.Int(0, 15) > 0) continue;
-    const u64 pick = random.Next();
-    const u64 bits = image.type == Type64f   ? kSpecialDoubles[pick % std::size(kSpecialDoubles)]
-                     : image.type == Type32f ? kSpecialFloats[pick % std::size(kSpecialFloats)]
-                     : image.type == Type16u ? pick % 2 * 0xFFFF
-                                             : pick % 2 * 0xFF;
     image.SetOriginalBits(i / image.channels % image.size.width, i / image.channels / image.size.width,
-                          i % image.channels, bits);
+                          i % image.channels, random.Pick(specials));
   }
 }
 
