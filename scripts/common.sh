@@ -34,14 +34,17 @@ need() {
   ((${#missing[@]})) || return 0
   local install="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
   [[ ${missing[*]} != *:i386* ]] || install="dpkg --add-architecture i386 && $install"
+  # The command to show: where there is sudo, all of it through sudo, which typed before it would cover its first part.
+  local shown=$install
+  ((EUID == 0)) || ! command -v sudo >/dev/null || shown="sudo sh -c '$install'"
   if ! can_be_root; then
     printf '%s\n' "$0 needs these Debian packages, which are missing: ${missing[*]}" \
-      "Install them as root, with this command, then run $0 again:" "  $install" >&2
+      "Install them as root, with this command, then run $0 again:" "  $shown" >&2
     exit 1
   fi
   echo "Installing the missing Debian packages, with what they need: ${missing[*]}"
   if ! as_root env DEBIAN_FRONTEND=noninteractive sh -c "$install --yes"; then
-    printf '%s\n' "$0 could not install ${missing[*]}. As root, this command installs them:" "  $install" >&2
+    printf '%s\n' "$0 could not install ${missing[*]}. As root, this command installs them:" "  $shown" >&2
     exit 1
   fi
 }

@@ -9,7 +9,8 @@ constexpr i64 kSortingPerTriangle = 16;
 constexpr i64 kRecordStackPerTriangle = 36;
 constexpr i64 kVertexStackPerVertex = 48;
 constexpr i64 kNeedPerVertex = 12;
-// The state, and the least block of each of the two stacks, each with the charge of a chunk descriptor.
+// The fixed part of the least budget that the header states. It covers the state and the least block of each of the
+// two stacks, and 40 bytes more, the charge of two chunk descriptors, which no stack takes: only chunk pools charge it.
 constexpr i64 kBaseNeed = kStateCharge + 2 * (kChunkBytes + kChunkDescriptorCharge);
 static_assert(kBaseNeed == 0x20000F4);
 
