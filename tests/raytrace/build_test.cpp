@@ -78,6 +78,15 @@ TEST(Build, StacksThatOverdrawTheBudgetLeaveNothingForChunks) {
   EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 10, 1, 41, nullptr}).status, StatusMemAlloc);
 }
 
+TEST(Build, TheBudgetCoversFourArraysOfTheTriangles) {
+  // A root that stays a leaf takes the state (204 bytes), four arrays of 4 bytes a triangle, the least block of each
+  // stack (2^24 bytes) and two chunks (2^24 + 20 bytes each): for 100,000 triangles 68,709,108 bytes, 65.53 MiB.
+  TestMesh mesh = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}};
+  while (mesh.TriangleCount() < 100000) mesh.AddTriangle(0, 1, 2);
+  EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 65, nullptr}).status, StatusMemAlloc);
+  EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 66, nullptr}).status, StatusOk);
+}
+
 TEST(Build, TreesOfOneLeaf) {
   const BoundBox elsewhere = {10, 10, 10, 11, 11, 11}, second = {4, 4, 4, 7, 7, 7}, touching = {1, -1, -1, 2, 2, 2};
   EXPECT_EQ(Tree(TestMesh(), kOneLeaf).Words(), kEmptyTree);
