@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "image/warp/spans.h"
+#include "tests/image/warp_geometry.h"
+#include "tests/support/bits.h"
 #include "tests/support/random.h"
 
 namespace vesk::test {
@@ -61,6 +63,22 @@ TEST(ImageWarpGeometry, SpansHoldExactlyThePointsOfTheParallelogram) {
                 Contains(kRect, x, y) && Contains(ToInclusive(kRegion), sx, sy))
           << "round " << round << " at " << x << ", " << y;
     }
+  }
+}
+
+TEST(ImageWarpGeometry, CornersAndInverseKeepTheirOrderOfOperations) {
+  Random random(2);
+  for (i32 round = 0; round < 1000; ++round) {
+    // Full mantissas, and regions far from the origin: regrouping any of the sums changes some of their bits.
+    const WarpAffineCoeffs2D c = {random.Double(-3, 3), random.Double(-3, 3), random.Double(-900, 900),
+                                  random.Double(-3, 3), random.Double(-3, 3), random.Double(-900, 900)};
+    const ImageRect region = {random.Int(0, 9000), random.Int(0, 9000), random.Int(2, 400), random.Int(2, 400)};
+    const WarpQuad expected = ForwardCorners(c, region);
+    WarpQuad quad;
+    ASSERT_EQ(GetAffineQuad(region, c, quad), StatusOk) << "round " << round;
+    EXPECT_TRUE(SameBits(Numbers(quad), Numbers(expected))) << "round " << round;
+    EXPECT_TRUE(SameBits(Numbers(InvertQuad(expected, region)), Numbers(InverseFromCorners(expected, region))))
+        << "round " << round;
   }
 }
 
