@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "image/warp/spans.h"
+#include "tests/image/warp_geometry.h"
+#include "tests/support/bits.h"
 #include "tests/support/random.h"
 
 namespace vesk::test {
@@ -24,7 +26,8 @@ TEST(ImageWarpGeometry, WorkedSpans) {
       {{1, 0, 0, 0, 1, 0}, {0, 0, 4, 3}, {{0, 0, 3}, {1, 0, 3}, {2, 0, 3}}},
       {{-1, 0, 10, 0, 1, 0}, {0, 0, 4, 2}, {{0, 7, 9}, {1, 7, 9}}},                          // Mirrored and cut.
       {{0.1, 3, 0.5, 0, 3, 0}, {0, 0, 2, 2}, {{0, 1, 0}, {1, 2, 1}, {2, 3, 2}, {3, 4, 3}}},  // Between the centres.
-      {{1, 0, -1, 0, 1, -2}, {0, 0, 20, 3}, {{0, 0, 9}}},                                    // Touching along a row.
+      {{1, 0, -1, 0, 1, -2}, {0, 0, 20, 3}, {{0, 0, 9}}},                                    // Touching along a row,
+      {{1, 0, -1, 0, 1, -2}, {0, 0, 10, 3}, {{0, 0, 8}}},                                    // cut at one end only.
       {{1, 0, 9, 0, 1, 4}, {0, 0, 3, 2}, {{4, 9, 9}, {5, 9, 9}}},                            // Along a column.
       {{1, -1, 4, 1, 1, 9}, {0, 0, 3, 3}, {{9, 4, 4}}},                                      // At a corner.
       {{1 - 3e-14, 0, 2 + 2e-14, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 2, 4}}},                   // Within the tolerance.
@@ -32,6 +35,17 @@ TEST(ImageWarpGeometry, WorkedSpans) {
       {{1, 0, 0, 0, 1, -9}, {0, 0, 4, 3}, {}},                                               // Above the rectangle.
       {{0.1, 0, 2.2, 0, 1, 0}, {0, 0, 4, 3}, {}},                                            // On no whole column.
       {{1, 0, 0, 0, 0.1, 2.2}, {0, 0, 4, 3}, {}},                                            // On no whole row.
+      // Ends an ulp from the tolerance, worked out in doubles step by step. Row 2 meets the left side 1.0036e-13 (113
+      // ulps) past column 7, which (x + 1) - ceil(x) rounds to 9.95e-14: within the tolerance.
+      {{0.9, 0.45, 6.0000000000001, 0.3, 0.45, 1}, {0, 0, 3, 4}, {{1, 7, 6}, {2, 7, 8}}},
+      // Corner 2 lies on row 3, 9.95e-14 left of column 4, but the row takes the edge above it, whose upper end puts
+      // the side 1.0036e-13 left of the column.
+      {{-1.1, 1.7, 1.699999999999901, -0.7, 0.3, 3.1}, {0, 0, 2, 3}, {{3, 2, 3}}},
+      // Row 1 meets a side near column 3 by a slope that rests on a point cut from an edge at column 0, taken from the
+      // edge's first vertex.
+      {{0.3, 1.3, -0.7666666666667675, 0.3, -0.3, 1.5}, {0, 0, 2, 4}, {{1, 2, 3}}},
+      // Cut at column 0 an ulp below row 1, with the product before the division: row 1 holds no centre.
+      {{1.05, -0.3, 0.2499999999999994, 0.3, -0.3, 1.5}, {0, 0, 4, 3}, {{2, 2, 3}}},
   };
   for (const auto& c : cases) {
     RowSpans rows;
@@ -61,6 +75,22 @@ TEST(ImageWarpGeometry, SpansHoldExactlyThePointsOfTheParallelogram) {
                 Contains(kRect, x, y) && Contains(ToInclusive(kRegion), sx, sy))
           << "round " << round << " at " << x << ", " << y;
     }
+  }
+}
+
+TEST(ImageWarpGeometry, CornersAndInverseKeepTheirOrderOfOperations) {
+  Random random(2);
+  for (i32 round = 0; round < 1000; ++round) {
+    // Full mantissas, and regions far from the origin: regrouping any of the sums changes some of their bits.
+    const WarpAffineCoeffs2D c = {random.Double(-3, 3), random.Double(-3, 3), random.Double(-900, 900),
+                                  random.Double(-3, 3), random.Double(-3, 3), random.Double(-900, 900)};
+    const ImageRect region = {random.Int(0, 9000), random.Int(0, 9000), random.Int(2, 400), random.Int(2, 400)};
+    const WarpQuad expected = ForwardCorners(c, region);
+    WarpQuad quad;
+    ASSERT_EQ(GetAffineQuad(region, c, quad), StatusOk) << "round " << round;
+    EXPECT_TRUE(SameBits(Numbers(quad), Numbers(expected))) << "round " << round;
+    EXPECT_TRUE(SameBits(Numbers(InvertQuad(expected, region)), Numbers(InverseFromCorners(expected, region))))
+        << "round " << round;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "image/warp/polygon.h"
 #include "image/warp/spans.h"
 #include "tests/image/support.h"
+#include "tests/image/warp_geometry.h"
 #include "tests/support/allocator.h"
 #include "tests/support/sparse.h"
 
@@ -36,37 +37,42 @@ void AddSpecialValues(TestImage& image, u64 seed) {
   }
 }
 
-// The source point of each destination pixel that the spans cover, accumulated as the kernels do it: from the first
-// row of the band (not of `dstRoi`), empty rows included, and along each span from its first pixel. NaN elsewhere.
+// The source point of each destination pixel that the spans cover, NaN elsewhere: from the corners and the inverse
+// written out, the row origin rowX = a01 y + a02 at the first row of the band (not of `dstRoi`), then a01 added row by
+// row, empty rows included, and along each span a00 x + rowX at its first pixel, then a00 added pixel by pixel. The
+// spans alone are the library's, built from those corners: a scan conversion takes more than a few lines, and the
+// geometry tests hold it to the pixels of the parallelogram on its own.
 std::vector<WarpPoint> SourcePoints(const WarpAffineCoeffs2D& coeffs, ImageRect region, ImageRect dstRoi,
                                     ImageSize dst) {
-  WarpQuad quad;
+  const WarpQuad quad = ForwardCorners(coeffs, region);
+  const WarpInverseMatrix a = InverseFromCorners(quad, region);
+  const bool keepsOrientation = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10 > 0;
   RowSpans rows;
-  EXPECT_EQ(GetAffineQuad(region, coeffs, quad), StatusOk);
-  EXPECT_EQ(BuildRowSpans(quad, ToInclusive(dstRoi), OrientationOf(quad), rows), StatusOk);
-  const WarpInverseMatrix a = InvertQuad(quad, region);
+  EXPECT_EQ(BuildRowSpans(quad, ToInclusive(dstRoi),
+                          keepsOrientation ? Orientation::kClockwise : Orientation::kCounterClockwise, rows),
+            StatusOk);
   std::vector<WarpPoint> points(dst.width * dst.height, {NAN, NAN});
-  WarpPoint origin = {a.a01 * rows.firstRow + a.a02, a.a11 * rows.firstRow + a.a12};
-  for (i32 y = rows.firstRow; y <= rows.lastRow; ++y, origin = origin + WarpPoint{a.a01, a.a11}) {
-    WarpPoint point = WarpPoint{a.a00 * rows[y].xStart, a.a10 * rows[y].xStart} + origin;
-    for (i32 x = rows[y].xStart; x <= rows[y].xEnd; ++x, point = point + WarpPoint{a.a00, a.a10}) {
-      points[y * dst.width + x] = point;
+  f64 rowX = a.a01 * rows.firstRow + a.a02, rowY = a.a11 * rows.firstRow + a.a12;
+  for (i32 y = rows.firstRow; y <= rows.lastRow; ++y, rowX += a.a01, rowY += a.a11) {
+    f64 sx = a.a00 * rows[y].xStart + rowX, sy = a.a10 * rows[y].xStart + rowY;
+    for (i32 x = rows[y].xStart; x <= rows[y].xEnd; ++x, sx += a.a00, sy += a.a10) {
+      points[y * dst.width + x] = {sx, sy};
       // The spans are tested on their own; here the points only have to lie in the region, up to rounding.
-      EXPECT_TRUE(point.x > region.x - 1e-6 && point.x < region.x + region.width - 1 + 1e-6) << point.x;
-      EXPECT_TRUE(point.y > region.y - 1e-6 && point.y < region.y + region.height - 1 + 1e-6) << point.y;
+      EXPECT_TRUE(sx > region.x - 1e-6 && sx < region.x + region.width - 1 + 1e-6) << sx;
+      EXPECT_TRUE(sy > region.y - 1e-6 && sy < region.y + region.height - 1 + 1e-6) << sy;
     }
   }
   return points;
 }
 
 TEST(ImageWarp, EveryKernelFollowsItsFormula) {
-  constexpr ImageSize kDstSize = {80, 16};
   constexpr f64 kWorkedX = 0.318799303360922, kWorkedY = 0.23633366584159243;
   const struct {
     WarpAffineCoeffs2D coeffs;
     ImageSize size;
     ImageRect roi;
     ImageRect dstRoi = {2, 1, 76, 14};
+    ImageSize dstSize = {80, 16};
   } cases[] = {
       {{9.13, 0.71, 0.37, 0.0931, 0.8317, 0.713}, {9, 8}, {0, 0, 9, 8}},  // Its spans are longer than a run.
       {{-1.71, 0.93, 19.3, 0.613, 1.117, -5.31}, {9, 8}, {2, 3, 4, 99}},  // Mirrored.
@@ -79,10 +85,12 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
       {{7.5, 7.3, 2.1, 1.1, 1.1, 1.3}, {6, 6}, {0, 0, 6, 6}},             // Nearly singular.
       {{1, 1, 2, 1, 1.0000001, 1}, {6, 6}, {0, 0, 6, 6}},                 // Nearer, along one side only.
       {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {5, 5}, {0, 0, 5, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
+      // Far from both origins, where the grouping of every sum shows, and cut at the top.
+      {{0.83, -0.57, 3.1, 0.61, 0.79, 230.7}, {40, 48}, {30, 40, 9, 7}, {1, 283, 38, 12}, {40, 296}},
   };
   for (i32 n = 0; n < std::ssize(cases); ++n) {
-    const auto& [coeffs, size, roi, dstRoi] = cases[n];
-    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), dstRoi, kDstSize);
+    const auto& [coeffs, size, roi, dstRoi, dstSize] = cases[n];
+    const std::vector<WarpPoint> points = SourcePoints(coeffs, CutToImage(roi, size), dstRoi, dstSize);
     for (i32 row = 0; row < 24; ++row) {
       const Strides strides = {
           .rowPadding = 1, .reversed = row % 4 == 2, .flush = row % 2 ? Flush::kStart : Flush::kEnd};
@@ -97,7 +105,7 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
         }
       }
       for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
-        const TestImage dst(src.type, src.layout, kDstSize, 99, strides);
+        const TestImage dst(src.type, src.layout, dstSize, 99, strides);
         ASSERT_EQ(WarpAffineImage(src.Source(), roi, dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code),
                   StatusOk);
         // The driver takes the small image to bilinear by its size, not by the region's.
@@ -105,7 +113,7 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
         // To the bit, but for the sign and payload of a NaN that arithmetic makes, and for the cubic weights, which
         // may take any algebraically equal form and are the library's.
         const auto expected = [&](i32 x, i32 y, i32 c) {
-          const WarpPoint point = points[y * kDstSize.width + x];
+          const WarpPoint point = points[y * dst.size.width + x];
           const bool kept = std::isnan(point.x) || dst.IsAlpha(c);
           return kept ? dst.OriginalBits(x, y, c) : Reference(src, reduced, point.x, point.y, c, Engine::kWarp);
         };
