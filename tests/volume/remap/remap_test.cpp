@@ -212,11 +212,11 @@ TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {
   });
 }
 
-// Destination plane z reads source plane z, so a source several planes deep uses every plane of every array. One plane
-// deep, the remap uses plane 0 of each array but the z map.
+// Several planes deep, every plane is used: the box holds the source's three, and the destination and each map have
+// five. One plane deep, the remap uses plane 0 of each array but the z map.
 TEST(Remap, NeedsEveryPlaneThatItUses) {
   const auto maps = MakeMaps({3, 2, 5}, [](i32 x, i32, i32 z) { return Xyz{1.0 * x, 1, 1.0 * z}; });
-  for (const i32 depth : {5, 1}) {
+  for (const i32 depth : {3, 1}) {
     const StridedVolume<u8> src = Noise<u8>({4, 4, depth});
     const auto run = [&](size_t array, i32 plane) {
       const StridedVolume<u8> dst(maps[0].Extent());
@@ -234,12 +234,12 @@ TEST(Remap, NeedsEveryPlaneThatItUses) {
       return std::pair{status, IsUnwritten(dst)};
     };
     const std::string each = depth == 1 ? "x...." : "xxxxx";
-    ExpectEveryUsedPlaneNeeded({{"source", depth == 1 ? "x" : each},
+    ExpectEveryUsedPlaneNeeded({{"source", depth == 1 ? "x" : "xxx"},
                                 {"destination", each},
                                 {"x map", each},
                                 {"y map", each},
                                 {"z map", depth == 1 ? "....." : each}},
-                               {0, 2, 4}, run);
+                               {0, 1, 2, 4}, run);
   }
 }
 

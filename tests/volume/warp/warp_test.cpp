@@ -204,15 +204,16 @@ TEST(Warp, NeedsOnlyThePlanesThatItUses) {
   });
 }
 
-// Both boxes hold planes 1 to 5, and the identity keeps to them. One plane deep, the warp uses plane 0 of both arrays,
-// whatever the boxes say.
+// The source box holds planes 1 to 3 and the destination box planes 2 to 6. One plane deep, the warp uses plane 0 of
+// both arrays, whatever the boxes say.
 TEST(Warp, NeedsEveryPlaneThatItUses) {
-  for (const i32 depth : {7, 1}) {
+  for (const i32 depth : {5, 1}) {
     const StridedVolume<u8> src = Noise<u8>({4, 4, depth});
     const auto run = [&](size_t array, i32 plane) {
       const StridedVolume<u8> dst({4, 4, 7});
       Call call(src, dst, kIdentity, InterNearest);
-      call.srcVoi = call.dstVoi = {0, 0, 1, 4, 4, 5};
+      call.srcVoi = {0, 0, 1, 4, 4, 3};
+      call.dstVoi = {0, 0, 2, 4, 4, 5};
       std::vector<u8*> planes;
       if (array == 0) {
         call.src = (planes = WithoutPlane(src, plane)).data();
@@ -223,8 +224,8 @@ TEST(Warp, NeedsEveryPlaneThatItUses) {
       return std::pair{status, IsUnwritten(dst)};
     };
     ExpectEveryUsedPlaneNeeded(
-        {{"source", depth == 1 ? "x" : ".xxxxx."}, {"destination", depth == 1 ? "x......" : ".xxxxx."}},
-        {0, 1, 3, 5, 6}, run);
+        {{"source", depth == 1 ? "x" : ".xxx."}, {"destination", depth == 1 ? "x......" : "..xxxxx"}},
+        {0, 1, 2, 3, 4, 6}, run);
   }
 }
 
