@@ -1,6 +1,7 @@
 // Arrays of more than 2^31 floats. The count leaves one direction after the last four, which takes the path of one
 // direction at a time. That one and the last of the fours lie past 2^31 floats; all directions before them are zero,
-// and only their results are read.
+// and only their results are read. They are compared with a call on that direction alone: evaluate_test.cpp checks
+// that a value depends not on its place in a batch, and checks those values themselves.
 #include <algorithm>
 
 #include "tests/sh/support.h"
