@@ -125,22 +125,27 @@ TEST(Harmonics, RecurrenceRoundsEachValueOnceAndUsesTheRecordsFactors) {
   EXPECT_TRUE(SameBits(AllBands(set, kTopBand, record), expected));
 }
 
+// In batches of 15 directions, and of 5: one four and one more.
 TEST(Harmonics, ValuesDependOnNeitherTheBandsAskedForNorTheBatch) {
-  const DirectionSet set = MixedDirections();
-  for (const SHMode mode : kModes) {
-    const Record record(kTopBand, mode);
-    std::vector<std::vector<f32>> alone;
-    for (int i = 0; i < set.Size(); ++i)
-      alone.push_back(AllBands({{set.x[i]}, {set.y[i]}, {set.z[i]}}, kTopBand, record));
-    const auto slices = [&](int first, int last) {
-      std::vector<f32> result;
-      for (const auto& values : alone) result.insert(result.end(), values.begin() + first, values.begin() + last);
-      return result;
-    };
-    for (int l = 0; l <= kTopBand; ++l) {
-      EXPECT_TRUE(SameBits(AllBands(set, l, record), slices(0, Count(l)))) << "mode " << mode << ", L " << l;
-      if (mode == SHModeRecurrence) continue;
-      EXPECT_TRUE(SameBits(OneBand(set, l), slices(l * l, Count(l)))) << "band " << l;
+  const DirectionSet mixed = MixedDirections();
+  for (const int size : {mixed.Size(), 5}) {
+    DirectionSet set;
+    for (int i = 0; i < size; ++i) set.Add(mixed.x[i], mixed.y[i], mixed.z[i]);
+    for (const SHMode mode : kModes) {
+      const Record record(kTopBand, mode);
+      std::vector<std::vector<f32>> alone;
+      for (int i = 0; i < size; ++i) alone.push_back(AllBands({{set.x[i]}, {set.y[i]}, {set.z[i]}}, kTopBand, record));
+      const auto slices = [&](int first, int last) {
+        std::vector<f32> result;
+        for (const auto& values : alone) result.insert(result.end(), values.begin() + first, values.begin() + last);
+        return result;
+      };
+      for (int l = 0; l <= kTopBand; ++l) {
+        EXPECT_TRUE(SameBits(AllBands(set, l, record), slices(0, Count(l))))
+            << size << " directions, mode " << mode << ", L " << l;
+        if (mode == SHModeRecurrence) continue;
+        EXPECT_TRUE(SameBits(OneBand(set, l), slices(l * l, Count(l)))) << size << " directions, band " << l;
+      }
     }
   }
 }

@@ -1,4 +1,9 @@
-// Arrays of more than 2^31 floats. All directions but the last are zero, and only the last one's results are read.
+// Arrays of more than 2^31 floats. The count leaves one direction after the last four, which takes the path of one
+// direction at a time. That one and the last of the fours lie past 2^31 floats; all directions before them are zero,
+// and only their results are read. They are compared with a call on that direction alone: evaluate_test.cpp checks
+// that a value depends not on its place in a batch, and checks those values themselves.
+#include <algorithm>
+
 #include "tests/sh/support.h"
 #include "tests/support/sparse.h"
 
@@ -10,14 +15,17 @@ namespace {
 struct HugeBatch {
   explicit HugeBatch(i64 floatsPerDirection)
       : stride(floatsPerDirection),
-        count(static_cast<i32>((i64{1} << 31) / stride / 4 * 4 + 8)),
+        count(static_cast<i32>((i64{1} << 31) / stride / 4 * 4 + 9)),
         componentBytes(count * sizeof(f32)),
         valueBytes(count * stride * sizeof(f32)) {
-    xyz[count - 1] = 0.5F;
-    valueBytes.Fold((count - 1) * stride * sizeof(f32));
+    xyz[Direction(0)] = xyz[Direction(1)] = 0.5F;
+    valueBytes.Fold(Direction(0) * stride * sizeof(f32));
   }
 
-  std::vector<f32> Last() const { return {values + (count - 1) * stride, values + count * stride}; }
+  // The last two directions: the last of those that go four at a time, and the one after them.
+  i32 Direction(int which) const { return count - 2 + which; }
+  f32* Values(int which) const { return values + Direction(which) * stride; }
+  std::vector<f32> Read(int which) const { return {Values(which), Values(which) + stride}; }
 
   i64 stride;
   i32 count;
@@ -30,17 +38,24 @@ const DirectionSet kLastDirection = {{0.5F}, {0.5F}, {0.5F}};
 
 TEST(HugeArrays, OneBand) {
   const HugeBatch batch(2 * kTopBand + 1);
+  ASSERT_EQ(batch.count % 4, 1);
   EXPECT_EQ(veskSHBand_32f(batch.xyz, batch.xyz, batch.xyz, batch.count, batch.values, kTopBand), StatusOk);
-  EXPECT_EQ(batch.Last(), OneBand(kLastDirection, kTopBand));
+  for (const int which : {0, 1}) EXPECT_EQ(batch.Read(which), OneBand(kLastDirection, kTopBand)) << which;
 }
 
-TEST(HugeArrays, AllBands) {
-  const Record record(kTopBand, SHModeRecurrence);
+TEST(HugeArrays, AllBandsInBothModes) {
   const HugeBatch batch(Count(kTopBand));
-  EXPECT_EQ(veskSH_32f(batch.xyz, batch.xyz, batch.xyz, batch.count, batch.values, kTopBand, record.get()), StatusOk);
-  EXPECT_EQ(batch.Last(), AllBands(kLastDirection, kTopBand, record));
+  for (const SHMode mode : kModes) {
+    const Record record(kTopBand, mode);
+    for (const int which : {0, 1}) std::fill_n(batch.Values(which), batch.stride, 0.0F);
+    EXPECT_EQ(veskSH_32f(batch.xyz, batch.xyz, batch.xyz, batch.count, batch.values, kTopBand, record.get()), StatusOk);
+    for (const int which : {0, 1}) {
+      EXPECT_EQ(batch.Read(which), AllBands(kLastDirection, kTopBand, record)) << "mode " << mode << ", " << which;
+    }
+  }
 }
 
+// Both directions have samples 1, 2 and 4; band 0's one value does not depend on the direction.
 TEST(HugeArrays, InterleavedTransforms) {
   const Record record(0, SHModeDirect);
   const f32 basis = OneBand(kLastDirection, 0)[0];
@@ -48,12 +63,17 @@ TEST(HugeArrays, InterleavedTransforms) {
   f32 sums[3] = {};
   f32* const channels[] = {&sums[0], &sums[1], &sums[2]};
 
-  for (int c = 0; c < 3; ++c) batch.values[(batch.count - 1) * batch.stride + c] = static_cast<f32>(1 << c);
+  for (const int which : {0, 1}) {
+    for (int c = 0; c < 3; ++c) batch.Values(which)[c] = static_cast<f32>(1 << c);
+  }
   EXPECT_EQ(veskSHTFwd_32f_C3P3I(batch.xyz, batch.xyz, batch.xyz, batch.values, batch.count, channels, 0, record.get()),
             StatusOk);
+  EXPECT_EQ(std::vector(sums, sums + 3), (std::vector{2 * basis, 4 * basis, 8 * basis}));
   EXPECT_EQ(veskSHTInv_32f_P3C3(channels, 0, batch.xyz, batch.xyz, batch.xyz, batch.values, batch.count, record.get()),
             StatusOk);
-  EXPECT_EQ(batch.Last(), (std::vector{basis * basis, 2 * basis * basis, 4 * basis * basis}));
+  for (const int which : {0, 1}) {
+    EXPECT_EQ(batch.Read(which), (std::vector{sums[0] * basis, sums[1] * basis, sums[2] * basis})) << which;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/bits.h"
 #include "tests/volume/remap/formula.h"
@@ -70,6 +73,23 @@ void ExpectOnlyReachedPlanesNeeded(const StridedVolume<u8>& src, Run run) {
       EXPECT_EQ(run(WithoutPlane(src, plane).data(), VeskCuboid{0, 0, z, 9, 9, depth}, code),
                 needed[plane] == 'x' ? StatusNullPointer : StatusOk)
           << "code " << code << ", planes " << needed << ", null plane " << plane;
+    }
+  }
+}
+
+// needed[a] marks with 'x' the planes of plane array a that a sound call uses. With each of `planes` alone null in each
+// array, run(a, plane) makes the call on a fresh destination and returns its status and whether it wrote nothing.
+template <class Run>
+void ExpectEveryUsedPlaneNeeded(const std::vector<std::pair<const char*, std::string>>& needed,
+                                std::initializer_list<i32> planes, Run run) {
+  for (size_t a = 0; a < needed.size(); ++a) {
+    const auto& [array, marks] = needed[a];
+    for (const i32 plane : planes) {
+      if (plane >= static_cast<i32>(marks.size())) continue;
+      const bool used = marks[plane] == 'x';
+      const auto [status, unwritten] = run(a, plane);
+      EXPECT_EQ(status, used ? StatusNullPointer : StatusOk) << array << " " << marks << ", null plane " << plane;
+      EXPECT_EQ(unwritten, used) << array << " " << marks << ", null plane " << plane;
     }
   }
 }

@@ -212,6 +212,37 @@ TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {
   });
 }
 
+// Several planes deep, every plane is used: the box holds the source's three, and the destination and each map have
+// five. One plane deep, the remap uses plane 0 of each array but the z map.
+TEST(Remap, NeedsEveryPlaneThatItUses) {
+  const auto maps = MakeMaps({3, 2, 5}, [](i32 x, i32, i32 z) { return Xyz{1.0 * x, 1, 1.0 * z}; });
+  for (const i32 depth : {3, 1}) {
+    const StridedVolume<u8> src = Noise<u8>({4, 4, depth});
+    const auto run = [&](size_t array, i32 plane) {
+      const StridedVolume<u8> dst(maps[0].Extent());
+      Call call(src, maps, dst, InterNearest);
+      std::vector<u8*> voxels;
+      std::vector<f32*> positions;
+      if (array == 0) {
+        call.src = (voxels = WithoutPlane(src, plane)).data();
+      } else if (array == 1) {
+        call.dst = (voxels = WithoutPlane(dst, plane)).data();
+      } else {
+        call.maps[array - 2] = (positions = WithoutPlane(maps[array - 2], plane)).data();
+      }
+      const VeskStatus status = call.Run();
+      return std::pair{status, IsUnwritten(dst)};
+    };
+    const std::string each = depth == 1 ? "x...." : "xxxxx";
+    ExpectEveryUsedPlaneNeeded({{"source", depth == 1 ? "x" : "xxx"},
+                                {"destination", each},
+                                {"x map", each},
+                                {"y map", each},
+                                {"z map", depth == 1 ? "....." : each}},
+                               {0, 1, 2, 4}, run);
+  }
+}
+
 TEST(Remap, TreatsASinglePlaneAsAnImage) {
   const StridedVolume<u8> src = Noise<u8>({4, 4, 1}), dst({4, 4, 2});
   const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32 y, i32) { return Xyz{3.0 - y, 1.0 * x, 0}; });

@@ -204,6 +204,31 @@ TEST(Warp, NeedsOnlyThePlanesThatItUses) {
   });
 }
 
+// The source box holds planes 1 to 3 and the destination box planes 2 to 6. A source 3 rows high turns Catmull-Rom into
+// trilinear, whose taps keep to the box. One plane deep, the warp uses plane 0 of both arrays, whatever the boxes say.
+TEST(Warp, NeedsEveryPlaneThatItUses) {
+  for (const i32 depth : {5, 1}) {
+    const StridedVolume<u8> src = Noise<u8>({4, 3, depth});
+    const auto run = [&](size_t array, i32 plane) {
+      const StridedVolume<u8> dst({4, 4, 7});
+      Call call(src, dst, kIdentity, InterCubicCatmullRom);
+      call.srcVoi = {0, 0, 1, 4, 4, 3};
+      call.dstVoi = {0, 0, 2, 4, 4, 5};
+      std::vector<u8*> planes;
+      if (array == 0) {
+        call.src = (planes = WithoutPlane(src, plane)).data();
+      } else {
+        call.dst = (planes = WithoutPlane(dst, plane)).data();
+      }
+      const VeskStatus status = call.Run();
+      return std::pair{status, IsUnwritten(dst)};
+    };
+    ExpectEveryUsedPlaneNeeded(
+        {{"source", depth == 1 ? "x" : ".xxx."}, {"destination", depth == 1 ? "x......" : "..xxxxx"}},
+        {0, 1, 2, 3, 4, 6}, run);
+  }
+}
+
 TEST(Warp, TreatsASinglePlaneAsAnImage) {
   const StridedVolume<u8> src = Noise<u8>({4, 5, 1}), dst({10, 4, 2});
   Call call(src, dst, {{{1, 0, 7, 5}, {0, 1, kNaN, -2}, {0, 0, 1, kNaN}}}, InterNearest);
