@@ -12,9 +12,11 @@ constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 CoordinateMap MapOf(const TestImage& map) { return {map.Source().pixels, map.Source().step}; }
 
-// The map's own value next to `value` toward `direction`.
+// The map's own value next to `value` toward `direction`. For a map of floats the direction is a float too: a double
+// would make it a double's step, which the map rounds back to `value`.
 f64 MapStep(ElementTypeCode map, f64 value, f64 direction) {
-  return map == Type64f ? std::nextafter(value, direction) : std::nextafter(static_cast<f32>(value), direction);
+  return map == Type64f ? std::nextafter(value, direction)
+                        : std::nextafter(static_cast<f32>(value), static_cast<f32>(direction));
 }
 
 // The coordinates of one axis that find faults, on the region from `low` to `high` of an axis of `extent` samples.
