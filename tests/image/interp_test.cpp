@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/interp/point.h"
 #include "tests/image/support.h"
@@ -9,6 +11,8 @@
 
 namespace vesk::test {
 namespace {
+
+constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 TEST(ImageInterp, ClampedTapsRepeatTheEdges) {
   EXPECT_EQ(ClampTaps4(0.99, 10), (std::array{0, 0, 1, 2}));
@@ -52,6 +56,31 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
 
   constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
+  // Next to a node no weight is set: a few units of a double and of a float away, and 1e-9 away, where a node test
+  // made in floats would find the node.
+  for (const f64 node : {-1.0, 0.0, 1.0, 2.0}) {
+    for (const f64 side : {-1.0, 1.0}) {
+      std::vector<f64> near = {node + side * 1e-9};
+      f64 wide = node;
+      f32 narrow = static_cast<f32>(node);
+      for (i32 units = 1; units <= 3; ++units) {
+        wide = std::nextafter(wide, side * kInfinity);
+        narrow = std::nextafter(narrow, static_cast<f32>(side * kInfinity));
+        near.push_back(wide);
+        near.push_back(narrow);
+      }
+      for (const f64 t : near) {
+        for (size_t k = 0; k < 4; ++k) {
+          EXPECT_NEAR(LagrangeWeights(t)[k], lagrange(t)[k], kTolerance) << "tap " << k << " at " << t;
+          // The Catmull-Rom fractions lie from a hair below 0 to 1.
+          if (node == 0 || node == 1) {
+            EXPECT_NEAR(CatmullRomWeights(t)[k], catmullRom(t)[k], kTolerance) << "tap " << k << " at " << t;
+          }
+        }
+      }
+    }
+  }
+
   Random random(11);
   for (i32 i = 0; i < 20000; ++i) {
     // The fractions arrive as floats, or as doubles for 64f images.
