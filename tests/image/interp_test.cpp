@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -110,12 +111,40 @@ TEST(ImageInterp, IntegersSaturateAndRoundHalfAwayFromZero) {
   EXPECT_EQ(RoundTo<u16>(65535.7), 65535);
 }
 
+// A 32f result whose magnitude is below the smallest normal float, 2^-126, is stored as +0 by Catmull-Rom and Lanczos,
+// the magnitude compared as a double before it is rounded; Lagrange only rounds, and 64f keeps every value.
 TEST(ImageInterp, OnlyCatmullRomAndLanczosFlushTinyFloats) {
-  EXPECT_EQ(LagrangeFilter::ToElement<f32>(1e-39), 1e-39F);
-  EXPECT_TRUE(SameBits(CatmullRomFilter::ToElement<f32>(-1e-39), 0.0F));
-  EXPECT_TRUE(SameBits(LanczosFilter::ToElement<f32>(1e-39), 0.0F));
-  EXPECT_EQ(CatmullRomFilter::ToElement<f32>(0x1p-126), 0x1p-126F);
-  EXPECT_EQ(CatmullRomFilter::ToElement<f64>(1e-310), 1e-310);
+  constexpr struct {
+    f64 value;
+    u32 flushed, rounded;  // The stored bits.
+  } kRows[] = {
+      {0x1p-126, 0x00800000, 0x00800000},
+      {-0x1p-126, 0x80800000, 0x80800000},
+      {0x1.fffffffffffffp-127, 0, 0x00800000},  // The double just below, which rounds up to the bound.
+      {-0x1.ffffffp-127, 0, 0x80800000},        // 2^-151 below, rounding up too.
+      {0x1.fffffcp-127, 0, 0x007FFFFF},         // The largest subnormal float.
+      {0x1.0000000000001p-126, 0x00800000, 0x00800000},
+      {0x1.000002p-126, 0x00800001, 0x00800001},
+      {-0x1.000002p-126, 0x80800001, 0x80800001},
+      {1e-39, 0, 0x000AE398},
+      {-1e-39, 0, 0x800AE398},
+      {0x1p-149, 0, 0x00000001},
+      {-0.0, 0, 0x80000000},
+      {1.2e-38, 0x0082AB1E, 0x0082AB1E},
+      {1e-310, 0, 0},
+      {-kInfinity, 0xFF800000, 0xFF800000},
+  };
+  for (const auto& [value, flushed, rounded] : kRows) {
+    EXPECT_EQ(std::bit_cast<u32>(CatmullRomFilter::ToElement<f32>(value)), flushed) << value;
+    EXPECT_EQ(std::bit_cast<u32>(LanczosFilter::ToElement<f32>(value)), flushed) << value;
+    EXPECT_EQ(std::bit_cast<u32>(LagrangeFilter::ToElement<f32>(value)), rounded) << value;
+    for (const f64 kept : {CatmullRomFilter::ToElement<f64>(value), LanczosFilter::ToElement<f64>(value),
+                           LagrangeFilter::ToElement<f64>(value)}) {
+      EXPECT_EQ(std::bit_cast<u64>(kept), std::bit_cast<u64>(value)) << value;
+    }
+  }
+  // A NaN is no magnitude below the bound.
+  EXPECT_TRUE(std::isnan(CatmullRomFilter::ToElement<f32>(std::numeric_limits<f64>::quiet_NaN())));
 }
 
 }  // namespace
