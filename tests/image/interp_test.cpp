@@ -57,11 +57,12 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
 
   constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
-  // Next to a node no weight is set: a few units of a double and of a float away, and 1e-9 away, where a node test
-  // made in floats would find the node.
+  // Next to a node no weight is set: a few units of a double and of a float away, and from 1e-3 to 1e-14 away, which
+  // holds 1e-9, where a node test made in floats would find the node.
   for (const f64 node : {-1.0, 0.0, 1.0, 2.0}) {
     for (const f64 side : {-1.0, 1.0}) {
-      std::vector<f64> near = {node + side * 1e-9};
+      std::vector<f64> near;
+      for (f64 distance = 1e-3; distance > 1e-15; distance /= 10) near.push_back(node + side * distance);
       f64 wide = node;
       f32 narrow = static_cast<f32>(node);
       for (i32 units = 1; units <= 3; ++units) {
