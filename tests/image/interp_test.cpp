@@ -57,8 +57,8 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
 
   constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
-  // Next to a node no weight is set: a few units of a double and of a float away, and from 1e-3 to 1e-14 away, which
-  // holds 1e-9, where a node test made in floats would find the node.
+  // Next to a node no weight is set: a few units of a double and of a float away, and each power of ten from 1e-3 to
+  // 1e-14 away, 1e-9 among them, where a node test made in floats would find the node.
   for (const f64 node : {-1.0, 0.0, 1.0, 2.0}) {
     for (const f64 side : {-1.0, 1.0}) {
       std::vector<f64> near;
@@ -122,7 +122,7 @@ TEST(ImageInterp, OnlyCatmullRomAndLanczosFlushTinyFloats) {
       {0x1p-126, 0x00800000, 0x00800000},
       {-0x1p-126, 0x80800000, 0x80800000},
       {0x1.fffffffffffffp-127, 0, 0x00800000},  // The double just below, which rounds up to the bound.
-      {-0x1.ffffffp-127, 0, 0x80800000},        // 2^-151 below, rounding up too.
+      {-0x1.ffffffp-127, 0, 0x80800000},        // 2^-151 short of the bound, rounding to it too.
       {0x1.fffffcp-127, 0, 0x007FFFFF},         // The largest subnormal float.
       {0x1.0000000000001p-126, 0x00800000, 0x00800000},
       {0x1.000002p-126, 0x00800001, 0x00800001},
