@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/interp/point.h"
 #include "tests/image/support.h"
@@ -9,6 +12,8 @@
 
 namespace vesk::test {
 namespace {
+
+constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 TEST(ImageInterp, ClampedTapsRepeatTheEdges) {
   EXPECT_EQ(ClampTaps4(0.99, 10), (std::array{0, 0, 1, 2}));
@@ -52,6 +57,32 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
 
   constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
+  // Next to a node no weight is set: a few units of a double and of a float away, and each power of ten from 1e-3 to
+  // 1e-14 away, 1e-9 among them, where a node test made in floats would find the node.
+  for (const f64 node : {-1.0, 0.0, 1.0, 2.0}) {
+    for (const f64 side : {-1.0, 1.0}) {
+      std::vector<f64> near;
+      for (f64 distance = 1e-3; distance > 1e-15; distance /= 10) near.push_back(node + side * distance);
+      f64 wide = node;
+      f32 narrow = static_cast<f32>(node);
+      for (i32 units = 1; units <= 3; ++units) {
+        wide = std::nextafter(wide, side * kInfinity);
+        narrow = std::nextafter(narrow, static_cast<f32>(side * kInfinity));
+        near.push_back(wide);
+        near.push_back(narrow);
+      }
+      for (const f64 t : near) {
+        for (size_t k = 0; k < 4; ++k) {
+          EXPECT_NEAR(LagrangeWeights(t)[k], lagrange(t)[k], kTolerance) << "tap " << k << " at " << t;
+          // The Catmull-Rom fractions lie from a hair below 0 to 1.
+          if (node == 0 || node == 1) {
+            EXPECT_NEAR(CatmullRomWeights(t)[k], catmullRom(t)[k], kTolerance) << "tap " << k << " at " << t;
+          }
+        }
+      }
+    }
+  }
+
   Random random(11);
   for (i32 i = 0; i < 20000; ++i) {
     // The fractions arrive as floats, or as doubles for 64f images.
@@ -81,12 +112,40 @@ TEST(ImageInterp, IntegersSaturateAndRoundHalfAwayFromZero) {
   EXPECT_EQ(RoundTo<u16>(65535.7), 65535);
 }
 
+// A 32f result whose magnitude is below the smallest normal float, 2^-126, is stored as +0 by Catmull-Rom and Lanczos,
+// the magnitude compared as a double before it is rounded; Lagrange only rounds, and 64f keeps every value.
 TEST(ImageInterp, OnlyCatmullRomAndLanczosFlushTinyFloats) {
-  EXPECT_EQ(LagrangeFilter::ToElement<f32>(1e-39), 1e-39F);
-  EXPECT_TRUE(SameBits(CatmullRomFilter::ToElement<f32>(-1e-39), 0.0F));
-  EXPECT_TRUE(SameBits(LanczosFilter::ToElement<f32>(1e-39), 0.0F));
-  EXPECT_EQ(CatmullRomFilter::ToElement<f32>(0x1p-126), 0x1p-126F);
-  EXPECT_EQ(CatmullRomFilter::ToElement<f64>(1e-310), 1e-310);
+  constexpr struct {
+    f64 value;
+    u32 flushed, rounded;  // The stored bits.
+  } kRows[] = {
+      {0x1p-126, 0x00800000, 0x00800000},
+      {-0x1p-126, 0x80800000, 0x80800000},
+      {0x1.fffffffffffffp-127, 0, 0x00800000},  // The double just below, which rounds up to the bound.
+      {-0x1.ffffffp-127, 0, 0x80800000},        // 2^-151 short of the bound, rounding to it too.
+      {0x1.fffffcp-127, 0, 0x007FFFFF},         // The largest subnormal float.
+      {0x1.0000000000001p-126, 0x00800000, 0x00800000},
+      {0x1.000002p-126, 0x00800001, 0x00800001},
+      {-0x1.000002p-126, 0x80800001, 0x80800001},
+      {1e-39, 0, 0x000AE398},
+      {-1e-39, 0, 0x800AE398},
+      {0x1p-149, 0, 0x00000001},
+      {-0.0, 0, 0x80000000},
+      {1.2e-38, 0x0082AB1E, 0x0082AB1E},
+      {1e-310, 0, 0},
+      {-kInfinity, 0xFF800000, 0xFF800000},
+  };
+  for (const auto& [value, flushed, rounded] : kRows) {
+    EXPECT_EQ(std::bit_cast<u32>(CatmullRomFilter::ToElement<f32>(value)), flushed) << value;
+    EXPECT_EQ(std::bit_cast<u32>(LanczosFilter::ToElement<f32>(value)), flushed) << value;
+    EXPECT_EQ(std::bit_cast<u32>(LagrangeFilter::ToElement<f32>(value)), rounded) << value;
+    for (const f64 kept : {CatmullRomFilter::ToElement<f64>(value), LanczosFilter::ToElement<f64>(value),
+                           LagrangeFilter::ToElement<f64>(value)}) {
+      EXPECT_EQ(std::bit_cast<u64>(kept), std::bit_cast<u64>(value)) << value;
+    }
+  }
+  // A NaN is no magnitude below the bound.
+  EXPECT_TRUE(std::isnan(CatmullRomFilter::ToElement<f32>(std::numeric_limits<f64>::quiet_NaN())));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@ constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 
 CoordinateMap MapOf(const TestImage& map) { return {map.Source().pixels, map.Source().step}; }
 
-// The map's own value next to `value` toward `direction`.
+// The map's own value next to `value` toward `direction`. For a map of floats the direction is a float too: a double
+// would make it a double's step, which the map rounds back to `value`.
 f64 MapStep(ElementTypeCode map, f64 value, f64 direction) {
-  return map == Type64f ? std::nextafter(value, direction) : std::nextafter(static_cast<f32>(value), direction);
+  return map == Type64f ? std::nextafter(value, direction)
+                        : std::nextafter(static_cast<f32>(value), static_cast<f32>(direction));
 }
 
 // The coordinates of one axis that find faults, on the region from `low` to `high` of an axis of `extent` samples.
@@ -112,21 +114,25 @@ u64 TinyBits(ElementTypeCode type, Random& random) {
   }
 }
 
+// Makes every element tiny, or about one in twelve special.
+void Scatter(TestImage& image, Fill fill, Random& random) {
+  const std::vector<u64> specials = SpecialBits(image.type);
+  for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
+    const i32 x = i / image.channels % image.size.width, y = i / image.channels / image.size.width;
+    const i32 c = i % image.channels;
+    if (fill == Fill::kTiny) image.SetOriginalBits(x, y, c, TinyBits(image.type, random));
+    if (fill == Fill::kSpecial && random.Int(0, 11) == 0) image.SetOriginalBits(x, y, c, random.Pick(specials));
+  }
+}
+
 TestImage SourceOf(ElementTypeCode type, ChannelLayoutCode layout, ImageSize size, Fill fill, u64 seed) {
   TestImage src(type, layout, size, seed, {.rowPadding = 1, .flush = seed % 2 ? Flush::kStart : Flush::kEnd});
   Random random(seed);
-  const std::vector<u64> specials = SpecialBits(type);
-  for (i32 i = 0; i < size.width * size.height * src.channels; ++i) {
-    const i32 x = i / src.channels % size.width, y = i / src.channels / size.width, c = i % src.channels;
-    if (fill == Fill::kTiny) src.SetOriginalBits(x, y, c, TinyBits(type, random));
-    if (fill == Fill::kSpecial && random.Int(0, 11) == 0) {
-      src.SetOriginalBits(x, y, c, random.Pick(specials));
-    }
-  }
+  Scatter(src, fill, random);
   return src;
 }
 
-void ExpectKernelsOfRow(i32 row, const TestImage& src, InclusiveRect roi, Random& random) {
+void ExpectKernelsOfRow(i32 row, const TestImage& src, Fill fill, InclusiveRect roi, Random& random) {
   const ElementTypeCode map = src.type == Type64f ? Type64f : Type32f;
   const TestImage xMap =
       HostileMap(map, PointsOf(map, roi.left, roi.right, src.size.width), roi.left, roi.right, false, random);
@@ -137,7 +143,10 @@ void ExpectKernelsOfRow(i32 row, const TestImage& src, InclusiveRect roi, Random
     const i32 code = kAllCodes[entry % 5];
     // The Lagrange window stays inside the image, which must therefore hold it.
     if (code == InterCubicLagrange && std::min(src.size.width, src.size.height) < 4) continue;
-    const TestImage dst(src.type, src.layout, xMap.size, random.Next());
+    TestImage dst(src.type, src.layout, xMap.size, random.Next());
+    // What the source fades into is filled alike: where both are tiny, a blend in the band ends below the smallest
+    // normal.
+    Scatter(dst, fill, random);
     (smooth ? RemapSmoothKernelTable
             : RemapKernelTable)[row][entry % 5]({src.Source(), roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
     EXPECT_TRUE(dst.MatchesBits([&](i32 column, i32 line, i32 c) {
@@ -170,8 +179,8 @@ TEST(ImageRemap, EveryKernelFollowsItsFormula) {
       for (const auto& [size, fill] : sources) {
         const TestImage src = SourceOf(type, layout, size, fill, random.Next());
         const auto [width, height] = size;
-        ExpectKernelsOfRow(kRows[type][layout], src, {0, 0, width - 1, height - 1}, random);
-        ExpectKernelsOfRow(kRows[type][layout], src, {1, 1, width - 2, std::max(height - 2, 1)}, random);
+        ExpectKernelsOfRow(kRows[type][layout], src, fill, {0, 0, width - 1, height - 1}, random);
+        ExpectKernelsOfRow(kRows[type][layout], src, fill, {1, 1, width - 2, std::max(height - 2, 1)}, random);
       }
     }
   }
