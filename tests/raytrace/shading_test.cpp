@@ -9,6 +9,8 @@
 namespace vesk::test {
 namespace {
 
+using Words = std::array<u32, 3>;
+
 // Runs of masked and of active rays, and a mixed stretch, in a length that no vector width divides.
 class Shading : public testing::Test {
  protected:
@@ -61,13 +63,27 @@ TEST_F(Shading, SumsKeepTheirOrder) {
   EXPECT_EQ(result(0)[0], -1);
   veskCastShadowSO_32f(Point{}.data(), &kPoint[0], normal, ray, &active, &dot, result, 1);
   EXPECT_EQ(dot, 1);
+  // Here the dot is +0, which does not turn the normal.
+  veskDotChangeNorm_32f_IM(ray, &active, normal, &dot, 1);
+  EXPECT_TRUE(SameBits(dot, 0.0F));
+  EXPECT_EQ(normal(0), (Point{1, 1, 1}));
 }
 
 TEST_F(Shading, NormalsTurnAgainstTheirRays) {
   EXPECT_EQ(veskDotChangeNorm_32f_IM(b, mask.data(), out, scalars.data(), kLen), StatusOk);
   const auto dot = [&](i32 i) { return Product(i, 0) + Product(i, 1) + Product(i, 2); };
-  ExpectScalars([&](i32 i) { return -std::abs(dot(i)); }, 0);
+  ExpectScalars([&](i32 i) { return dot(i) > 0 ? -dot(i) : dot(i); }, 0);
   ExpectVectors(out, [&](i32 i, int c) { return mask[i] >= 0 && dot(i) > 0 ? -a(i)[c] : a(i)[c]; });
+
+  // Only a dot above zero turns the normal: not +0 (1 - 1 + 0), not -0 (three products of -0), not NaN.
+  const Vectors rays = {{0.25F, 0, 0}, {0.25F, 0, 0}, {1, 1, 0}, {0, 0, 0}, {NAN, 0, 0}};
+  const Vectors normals = {{1, 0, 0}, {-1, 0, 0}, {1, -1, 5}, {-1, -2, -3}, {1, 2, 3}};
+  const i32 hits[] = {0, 1, 0, 2, 0};
+  std::vector<f32> dots(5, 9);
+  EXPECT_EQ(veskDotChangeNorm_32f_IM(rays, hits, normals, dots.data(), 5), StatusOk);
+  EXPECT_TRUE(SameBits(dots, {-0.25F, -0.25F, 0, -0.0F, NAN}));
+  const Point turned[] = {{-1, -0.0F, -0.0F}, {-1, 0, 0}, {1, -1, 5}, {-1, -2, -3}, {1, 2, 3}};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(turned[i])) << i;
 }
 
 TEST_F(Shading, ReflectionWorksInPlace) {
