@@ -121,29 +121,37 @@ TEST_F(Shading, DivisionWarnsOfActiveZeroDivisorsOnly) {
   EXPECT_EQ(veskDiv_32f_C1IM(s.data(), mask.data(), scalars.data(), kLen), StatusOk);
   ExpectScalars([&](i32 i) { return f64{dividends[i]} / s[i]; }, 0);
 
-  const f32 divisors[] = {0, -0.0F, -0.0F, 0, 2, NAN};
-  std::vector<f32> values = {3, 3, -3, 0, 1, 1};
-  EXPECT_EQ(veskDiv_32f_C1IM(divisors, std::vector<i32>(6).data(), values.data(), 6), StatusDivByZero);
-  EXPECT_TRUE(SameBits(values, {INFINITY, INFINITY, -INFINITY, NAN, 0.5F, NAN}));
-  EXPECT_EQ(std::bit_cast<u32>(values[3]), 0xFFC00000);
+  const f32 divisors[] = {0, -0.0F, -0.0F, 0, 2, NAN, -0.0F, 0};
+  std::vector<f32> values = {3, 3, -3, 0, 1, 1, -0.0F, NAN};
+  EXPECT_EQ(veskDiv_32f_C1IM(divisors, std::vector<i32>(8).data(), values.data(), 8), StatusDivByZero);
+  EXPECT_TRUE(SameBits(values, {INFINITY, INFINITY, -INFINITY, NAN, 0.5F, NAN, NAN, NAN}));
+  for (int i : {3, 6, 7}) EXPECT_EQ(std::bit_cast<u32>(values[i]), 0xFFC00000) << i;
 
-  const i32 some[] = {-1, -1, -1, -1, 0, 0};
-  EXPECT_EQ(veskDiv_32f_C1IM(divisors, some, values.data(), 6), StatusOk);
-  EXPECT_TRUE(SameBits(values, {0, 0, 0, 0, 0.25F, NAN}));
+  const i32 some[] = {-1, -1, -1, -1, 0, 0, -1, -1};
+  EXPECT_EQ(veskDiv_32f_C1IM(divisors, some, values.data(), 8), StatusOk);
+  EXPECT_TRUE(SameBits(values, {0, 0, 0, 0, 0.25F, NAN, 0, 0}));
 }
 
 TEST_F(Shading, ShadowRaysGoToTheSurfacesThatFaceTheLight) {
+  // Facings of +0 and -0 give products of -0 and +0, which are not above zero. The last two rays meet the
+  // surface at exactly the grazing limit, which is lit, and a hair below it, which is not, though still above
+  // pi / 1800 in double.
+  constexpr f32 kLimit = 0.0017453292F;
   const f32 light[] = {1, 1, 2};
-  const Vectors points = {{4, 5, 0}, {4, 5, 0}, {4, 5, 1.999F}, {4, 5, 0}, {4, 5, 0}, {4, 5, 6}};
-  const Vectors normals(6, {0, 0, 1}), beams(6, {9, 9, 9});
-  const f32 facing[] = {-0.5F, 0.5F, -0.5F, -0.5F, NAN, 1};
-  std::vector<i32> lit = {7, 7, 7, -5, 7, 0};
-  std::vector<f32> dots(6, 9);
-  EXPECT_EQ(veskCastShadowSO_32f(light, facing, normals, points, lit.data(), dots.data(), beams, 6), StatusOk);
-  EXPECT_EQ(lit, (std::vector<i32>{7, -1, -1, -5, -1, 0}));
-  EXPECT_TRUE(SameBits(dots, {2, 0, 0, 0, 0, 4}));
-  const Point expected[] = {{3, 4, -2}, {}, {}, {}, {}, {3, 4, 4}};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(beams(i), expected[i]) << i;
+  Vectors points(10, {4, 5, 0}), normals(10, {0, 0, 1});
+  points.Set(2, {4, 5, 1.999F});
+  points.Set(5, {4, 5, 6});
+  normals.Set(8, {0, kLimit / 4, 0});
+  normals.Set(9, {-1e-11F, kLimit / 4, 0});
+  const Vectors beams(10, {9, 9, 9});
+  const f32 facing[] = {-0.5F, 0.5F, -0.5F, -0.5F, NAN, 1, 0, -0.0F, 0.5F, 0.5F};
+  std::vector<i32> lit = {7, 7, 7, -5, 7, 0, 0, 0, 0, 0};
+  std::vector<f32> dots(10, 9);
+  EXPECT_EQ(veskCastShadowSO_32f(light, facing, normals, points, lit.data(), dots.data(), beams, 10), StatusOk);
+  EXPECT_EQ(lit, (std::vector<i32>{7, -1, -1, -5, -1, 0, -1, -1, 0, -1}));
+  EXPECT_TRUE(SameBits(dots, {2, 0, 0, 0, 0, 4, 0, 0, kLimit, 0}));
+  const Point expected[] = {{3, 4, -2}, {}, {}, {}, {}, {3, 4, 4}, {}, {}, {3, 4, -2}, {}};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(std::bit_cast<Words>(beams(i)), std::bit_cast<Words>(expected[i])) << i;
 }
 
 TEST_F(Shading, EyeRaysOfABlockContinueTheImage) {
