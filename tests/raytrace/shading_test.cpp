@@ -50,6 +50,14 @@ TEST_F(Shading, DotAndDistance) {
   EXPECT_EQ(veskDistAttenuationSO_32f_M(kPoint, a, mask.data(), scalars.data(), kLen), StatusOk);
   const auto square = [&](i32 i, int c) { return (f64{a(i)[c]} - kPoint[c]) * (f64{a(i)[c]} - kPoint[c]); };
   ExpectScalars([&](i32 i) { return std::sqrt(std::max(1.0, square(i, 0) + square(i, 1) + square(i, 2))); }, 1);
+
+  // Half a unit away counts as one unit away; a point that is not a number gives NaN, not one.
+  const f32 light[] = {1, 2, 3};
+  const Vectors points = {{1, 2.5F, 3}, {1, 2, 5}, {NAN, 2, 3}, {1, 2, 5}};
+  const i32 hits[] = {0, 1, 0, -1};
+  std::vector<f32> distances(4, 9);
+  EXPECT_EQ(veskDistAttenuationSO_32f_M(light, points, hits, distances.data(), 4), StatusOk);
+  EXPECT_TRUE(SameBits(distances, {1, 2, NAN, 1}));
 }
 
 TEST_F(Shading, SumsKeepTheirOrder) {
