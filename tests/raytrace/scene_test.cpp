@@ -57,39 +57,56 @@ TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
                          {{{0, 4, 3}, {2, 0, 0}, {0, 0, 0}}},
                          {{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},
                          {{{1e-4F, 0, 0}, {0, 1e-4F, 0}, {0, 0, 0}}},
-                         {{{1e-3F, 0, 0}, {0, 1e-3F, 0}, {0, 0, 0}}}};
-  std::vector<f32> normals(15, 9);
-  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 5), StatusOk);
-  EXPECT_EQ(normals, (std::vector<f32>{0, 0, 1, 0, 0.6F, -0.8F, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+                         {{{1e-3F, 0, 0}, {0, 1e-3F, 0}, {0, 0, 0}}},
+                         // Its squared length is exactly 2^-52, which is not below the limit.
+                         {{{0x1p-13F, 0, 0}, {0, 0x1p-13F, 0}, {0, 0, 0}}}};
+  std::vector<f32> normals(18, 9);
+  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 6), StatusOk);
+  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
 }
 
 TEST(Normals, FlatOnesAreCopiedBitForBit) {
-  const u32 faces[] = {1, 2, 3, 0x7FA00001, 0x80000000, 0x3F800000};
-  const i32 triangles[] = {-1, 1};
-  const Vectors normals(2, {9, 9, 9});
+  const u32 faces[] = {1, 0x80000000, 0x7F800000, 0x7FA00001, 0x80000000, 0x3F800000, 4, 5, 6};
+  // No ray's triangle has the ray's own number.
+  const i32 triangles[] = {-1, 2, 0, 1};
+  const Vectors normals(4, {9, 9, 9});
   f32* const* planes = normals;
-  EXPECT_EQ(veskSurfFlatNormal_32f(reinterpret_cast<const f32*>(faces), triangles, planes, 2), StatusOk);
-  EXPECT_EQ(normals(0), Point{});
-  for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(std::memcmp(planes[axis] + 1, faces + 3 + axis, 4), 0) << axis;
+  EXPECT_EQ(veskSurfFlatNormal_32f(reinterpret_cast<const f32*>(faces), triangles, planes, 4), StatusOk);
+  for (i32 i = 0; i < 4; ++i) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const u32 expected = triangles[i] < 0 ? 0 : faces[3 * triangles[i] + axis];
+      EXPECT_EQ(std::memcmp(planes[axis] + i, &expected, 4), 0) << i << ' ' << axis;
+    }
+  }
 }
 
 TEST(Normals, SmoothOnesBlendTheCornersAndNormalise) {
-  const f32 corners[] = {2, 0, 0, -2, 0, 0, 0, 3, 0, 0, 0, 4, 1e-4F, 0, 0};
-  const i32 index[] = {0, 1, 2, -1, -1, 0, 2, 3, -1, -1, 4, 4, 4};
-  const i32 triangles[] = {0, 0, 1, 2, -1};
-  const f32 u[] = {1, 0.5F, 0, 0.25F, 1}, v[] = {0, 0.5F, 0.5F, 0.25F, 0};
+  using Words = std::array<u32, 3>;
+  // The last corner normal has a squared length of exactly 2^-23, which is not below the limit.
+  const f32 corners[] = {2, 0, 0, -2, 0, 0, 0, 3, 0, 0, 0, 4, 1e-4F, 0, 0, 0x1p-12F, 0x1p-12F, 0};
+  const i32 index[] = {0, 1, 2, -1, -1, 0, 2, 3, -1, -1, 4, 4, 4, -1, -1, 5, 5, 5};
+  const i32 triangles[] = {0, 0, 1, 2, -1, 3};
+  const f32 u[] = {1, 0.5F, 0, 0.25F, 1, 1}, v[] = {0, 0.5F, 0.5F, 0.25F, 0, 0};
   const f32* const weights[] = {u, v};
-  const Vectors normals(5, {9, 9, 9});
-  EXPECT_EQ(veskSurfSmoothNormal_32f(corners, index, triangles, weights, normals, 5, 5), StatusOk);
-  const Point expected[] = {{1, 0, 0}, {}, {0, 0.6F, 0.8F}, {}, {}};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(normals(i), expected[i]) << i;
+  const Vectors normals(6, {9, 9, 9});
+  EXPECT_EQ(veskSurfSmoothNormal_32f(corners, index, triangles, weights, normals, 6, 5), StatusOk);
+  const f32 diagonal = 0x1p-12F / std::sqrt(0x1p-23F);
+  const Point expected[] = {{1, 0, 0}, {}, {0, 0.6F, 0.8F}, {}, {}, {diagonal, diagonal, 0}};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(expected[i])) << i;
 }
 
 TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
   Random random(1);
   const i32 index[] = {0, 1, 2}, triangle = 0;
   for (int round = 0; round < 200; ++round) {
-    const std::vector<f32> n = random.Floats(9, -1, 1), uv = random.Floats(2, 0, 0.3);
+    std::vector<f32> n = random.Floats(9, -1, 1), uv = random.Floats(2, 0, 0.3);
+    if (round == 0) {
+      // 1 - u lies halfway between two floats. (1 - u) - v is the double just below, which rounds down; in
+      // 1 - (u + v) the sum rounds, the difference is a tie of doubles and gives 1 - u back, which rounds up.
+      // The first corner cancels the third, so the difference shows.
+      n = {-3, 1, 0, 0, 0, 0, 1, 0, 0};
+      uv = {0x1.000002p-2F, 0x1.4p-54F};
+    }
     const f64 u = uv[0], v = uv[1], w = static_cast<f32>(1 - u - v);
     const auto blend = [&](int c) { return u * n[c] + v * n[3 + c] + w * n[6 + c]; };
     const f32 length = std::sqrt(static_cast<f32>(blend(0) * blend(0) + blend(1) * blend(1) + blend(2) * blend(2)));

@@ -9,6 +9,8 @@
 namespace vesk::test {
 namespace {
 
+using Words = std::array<u32, 3>;
+
 // Runs of masked and of active rays, and a mixed stretch, in a length that no vector width divides.
 class Shading : public testing::Test {
  protected:
@@ -48,6 +50,14 @@ TEST_F(Shading, DotAndDistance) {
   EXPECT_EQ(veskDistAttenuationSO_32f_M(kPoint, a, mask.data(), scalars.data(), kLen), StatusOk);
   const auto square = [&](i32 i, int c) { return (f64{a(i)[c]} - kPoint[c]) * (f64{a(i)[c]} - kPoint[c]); };
   ExpectScalars([&](i32 i) { return std::sqrt(std::max(1.0, square(i, 0) + square(i, 1) + square(i, 2))); }, 1);
+
+  // Half a unit away counts as one unit away; a point that is not a number gives NaN, not one.
+  const f32 light[] = {1, 2, 3};
+  const Vectors points = {{1, 2.5F, 3}, {1, 2, 5}, {NAN, 2, 3}, {1, 2, 5}};
+  const i32 hits[] = {0, 1, 0, -1};
+  std::vector<f32> distances(4, 9);
+  EXPECT_EQ(veskDistAttenuationSO_32f_M(light, points, hits, distances.data(), 4), StatusOk);
+  EXPECT_TRUE(SameBits(distances, {1, 2, NAN, 1}));
 }
 
 TEST_F(Shading, SumsKeepTheirOrder) {
@@ -61,13 +71,27 @@ TEST_F(Shading, SumsKeepTheirOrder) {
   EXPECT_EQ(result(0)[0], -1);
   veskCastShadowSO_32f(Point{}.data(), &kPoint[0], normal, ray, &active, &dot, result, 1);
   EXPECT_EQ(dot, 1);
+  // Here the dot is +0, which does not turn the normal.
+  veskDotChangeNorm_32f_IM(ray, &active, normal, &dot, 1);
+  EXPECT_TRUE(SameBits(dot, 0.0F));
+  EXPECT_EQ(normal(0), (Point{1, 1, 1}));
 }
 
 TEST_F(Shading, NormalsTurnAgainstTheirRays) {
   EXPECT_EQ(veskDotChangeNorm_32f_IM(b, mask.data(), out, scalars.data(), kLen), StatusOk);
   const auto dot = [&](i32 i) { return Product(i, 0) + Product(i, 1) + Product(i, 2); };
-  ExpectScalars([&](i32 i) { return -std::abs(dot(i)); }, 0);
+  ExpectScalars([&](i32 i) { return dot(i) > 0 ? -dot(i) : dot(i); }, 0);
   ExpectVectors(out, [&](i32 i, int c) { return mask[i] >= 0 && dot(i) > 0 ? -a(i)[c] : a(i)[c]; });
+
+  // Only a dot above zero turns the normal: not +0 (1 - 1 + 0), not -0 (three products of -0), not NaN.
+  const Vectors rays = {{0.25F, 0, 0}, {0.25F, 0, 0}, {1, 1, 0}, {0, 0, 0}, {NAN, 0, 0}};
+  const Vectors normals = {{1, 0, 0}, {-1, 0, 0}, {1, -1, 5}, {-1, -2, -3}, {1, 2, 3}};
+  const i32 hits[] = {0, 1, 0, 2, 0};
+  std::vector<f32> dots(5, 9);
+  EXPECT_EQ(veskDotChangeNorm_32f_IM(rays, hits, normals, dots.data(), 5), StatusOk);
+  EXPECT_TRUE(SameBits(dots, {-0.25F, -0.25F, 0, -0.0F, NAN}));
+  const Point turned[] = {{-1, -0.0F, -0.0F}, {-1, 0, 0}, {1, -1, 5}, {-1, -2, -3}, {1, 2, 3}};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(turned[i])) << i;
 }
 
 TEST_F(Shading, ReflectionWorksInPlace) {
@@ -105,29 +129,37 @@ TEST_F(Shading, DivisionWarnsOfActiveZeroDivisorsOnly) {
   EXPECT_EQ(veskDiv_32f_C1IM(s.data(), mask.data(), scalars.data(), kLen), StatusOk);
   ExpectScalars([&](i32 i) { return f64{dividends[i]} / s[i]; }, 0);
 
-  const f32 divisors[] = {0, -0.0F, -0.0F, 0, 2, NAN};
-  std::vector<f32> values = {3, 3, -3, 0, 1, 1};
-  EXPECT_EQ(veskDiv_32f_C1IM(divisors, std::vector<i32>(6).data(), values.data(), 6), StatusDivByZero);
-  EXPECT_TRUE(SameBits(values, {INFINITY, INFINITY, -INFINITY, NAN, 0.5F, NAN}));
-  EXPECT_EQ(std::bit_cast<u32>(values[3]), 0xFFC00000);
+  const f32 divisors[] = {0, -0.0F, -0.0F, 0, 2, NAN, -0.0F, 0};
+  std::vector<f32> values = {3, 3, -3, 0, 1, 1, -0.0F, NAN};
+  EXPECT_EQ(veskDiv_32f_C1IM(divisors, std::vector<i32>(8).data(), values.data(), 8), StatusDivByZero);
+  EXPECT_TRUE(SameBits(values, {INFINITY, INFINITY, -INFINITY, NAN, 0.5F, NAN, NAN, NAN}));
+  for (int i : {3, 6, 7}) EXPECT_EQ(std::bit_cast<u32>(values[i]), 0xFFC00000) << i;
 
-  const i32 some[] = {-1, -1, -1, -1, 0, 0};
-  EXPECT_EQ(veskDiv_32f_C1IM(divisors, some, values.data(), 6), StatusOk);
-  EXPECT_TRUE(SameBits(values, {0, 0, 0, 0, 0.25F, NAN}));
+  const i32 some[] = {-1, -1, -1, -1, 0, 0, -1, -1};
+  EXPECT_EQ(veskDiv_32f_C1IM(divisors, some, values.data(), 8), StatusOk);
+  EXPECT_TRUE(SameBits(values, {0, 0, 0, 0, 0.25F, NAN, 0, 0}));
 }
 
 TEST_F(Shading, ShadowRaysGoToTheSurfacesThatFaceTheLight) {
+  // Facings of +0 and -0 give products of -0 and +0, which are not above zero. The last two rays meet the
+  // surface at exactly the grazing limit, which is lit, and a hair below it, which is not, though still above
+  // pi / 1800 in double.
+  constexpr f32 kLimit = 0.0017453292F;
   const f32 light[] = {1, 1, 2};
-  const Vectors points = {{4, 5, 0}, {4, 5, 0}, {4, 5, 1.999F}, {4, 5, 0}, {4, 5, 0}, {4, 5, 6}};
-  const Vectors normals(6, {0, 0, 1}), beams(6, {9, 9, 9});
-  const f32 facing[] = {-0.5F, 0.5F, -0.5F, -0.5F, NAN, 1};
-  std::vector<i32> lit = {7, 7, 7, -5, 7, 0};
-  std::vector<f32> dots(6, 9);
-  EXPECT_EQ(veskCastShadowSO_32f(light, facing, normals, points, lit.data(), dots.data(), beams, 6), StatusOk);
-  EXPECT_EQ(lit, (std::vector<i32>{7, -1, -1, -5, -1, 0}));
-  EXPECT_TRUE(SameBits(dots, {2, 0, 0, 0, 0, 4}));
-  const Point expected[] = {{3, 4, -2}, {}, {}, {}, {}, {3, 4, 4}};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(beams(i), expected[i]) << i;
+  Vectors points(10, {4, 5, 0}), normals(10, {0, 0, 1});
+  points.Set(2, {4, 5, 1.999F});
+  points.Set(5, {4, 5, 6});
+  normals.Set(8, {0, kLimit / 4, 0});
+  normals.Set(9, {-1e-11F, kLimit / 4, 0});
+  const Vectors beams(10, {9, 9, 9});
+  const f32 facing[] = {-0.5F, 0.5F, -0.5F, -0.5F, NAN, 1, 0, -0.0F, 0.5F, 0.5F};
+  std::vector<i32> lit = {7, 7, 7, -5, 7, 0, 0, 0, 0, 0};
+  std::vector<f32> dots(10, 9);
+  EXPECT_EQ(veskCastShadowSO_32f(light, facing, normals, points, lit.data(), dots.data(), beams, 10), StatusOk);
+  EXPECT_EQ(lit, (std::vector<i32>{7, -1, -1, -5, -1, 0, -1, -1, 0, -1}));
+  EXPECT_TRUE(SameBits(dots, {2, 0, 0, 0, 0, 4, 0, 0, kLimit, 0}));
+  const Point expected[] = {{3, 4, -2}, {}, {}, {}, {}, {3, 4, 4}, {}, {}, {3, 4, -2}, {}};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(std::bit_cast<Words>(beams(i)), std::bit_cast<Words>(expected[i])) << i;
 }
 
 TEST_F(Shading, EyeRaysOfABlockContinueTheImage) {
