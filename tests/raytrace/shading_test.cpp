@@ -112,6 +112,15 @@ TEST_F(Shading, HitPoints) {
 TEST_F(Shading, AddMulMulLeavesMaskedRaysAlone) {
   EXPECT_EQ(veskAddMulMul_32f_AC1P3IM(kPoint, s.data(), b, mask.data(), out, kLen), StatusOk);
   ExpectVectors(out, [&](i32 i, int c) { return mask[i] < 0 ? a(i)[c] : f64{kPoint[c]} * b(i)[c] * s[i] + a(i)[c]; });
+
+  // The first ray hit triangle 0: 0.5 x 1 x 3 + 1, 2 x 2 x 3 + 1 and -1 x 3 x 3 + 1.
+  const f32 tint[] = {0.5F, 2, -1}, factors[] = {3, 5};
+  const Vectors colours = {{1, 2, 3}, {1, 1, 1}};
+  Vectors sums = {{1, 1, 1}, {7, 7, 7}};
+  const i32 hits[] = {0, -1};
+  EXPECT_EQ(veskAddMulMul_32f_AC1P3IM(tint, factors, colours, hits, sums, 2), StatusOk);
+  EXPECT_EQ(sums(0), (Point{2.5F, 13, -8}));
+  EXPECT_EQ(sums(1), (Point{7, 7, 7}));
 }
 
 TEST_F(Shading, MaskedProductsKeepTheirSign) {
