@@ -116,13 +116,8 @@ u64 TinyBits(ElementTypeCode type, Random& random) {
 
 // Makes every element tiny, or about one in twelve special.
 void Scatter(TestImage& image, Fill fill, Random& random) {
-  const std::vector<u64> specials = SpecialBits(image.type);
-  for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
-    const i32 x = i / image.channels % image.size.width, y = i / image.channels / image.size.width;
-    const i32 c = i % image.channels;
-    if (fill == Fill::kTiny) image.SetOriginalBits(x, y, c, TinyBits(image.type, random));
-    if (fill == Fill::kSpecial && random.Int(0, 11) == 0) image.SetOriginalBits(x, y, c, random.Pick(specials));
-  }
+  if (fill == Fill::kTiny) Redraw(image, [&] { return TinyBits(image.type, random); });
+  if (fill == Fill::kSpecial) AddSpecialValues(image, random, 12);
 }
 
 TestImage SourceOf(ElementTypeCode type, ChannelLayoutCode layout, ImageSize size, Fill fill, u64 seed) {

@@ -293,6 +293,23 @@ std::vector<u64> SpecialBits(ElementTypeCode type) {
   }
 }
 
+void Redraw(TestImage& image, const std::function<std::optional<u64>()>& draw) {
+  for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
+    if (const std::optional<u64> bits = draw()) {
+      image.SetOriginalBits(i / image.channels % image.size.width, i / image.channels / image.size.width,
+                            i % image.channels, *bits);
+    }
+  }
+}
+
+void AddSpecialValues(TestImage& image, Random& random, i32 oneIn) {
+  const std::vector<u64> specials = SpecialBits(image.type);
+  Redraw(image, [&]() -> std::optional<u64> {
+    if (random.Int(0, oneIn - 1) > 0) return std::nullopt;
+    return random.Pick(specials);
+  });
+}
+
 Expected ExpectedElement(ElementTypeCode type, f64 value) {
   return WithType(type, [value]<class T>(T /*zero*/) { return Holding(static_cast<T>(value)); });
 }

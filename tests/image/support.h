@@ -5,10 +5,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "image/format.h"
 #include "image/records.h"
+#include "tests/support/random.h"
 #include "tests/support/strided_volume.h"
 
 namespace vesk::test {
@@ -88,6 +90,13 @@ f64 ValueOf(ElementTypeCode type, u64 bits);
 // Bit patterns that break arithmetic: signalling and quiet NaNs with payloads and either sign, infinities, both zeros,
 // subnormals and the largest finite value; for integers, the ends of their range, where the cubics saturate.
 std::vector<u64> SpecialBits(ElementTypeCode type);
+
+// Gives each element in turn, row by row and channel by channel, the bits that `draw` returns, if it returns any, as
+// its original value.
+void Redraw(TestImage& image, const std::function<std::optional<u64>()>& draw);
+
+// About one element in `oneIn` becomes one of the special bit patterns.
+void AddSpecialValues(TestImage& image, Random& random, i32 oneIn);
 
 // `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
 // comes from arithmetic, and stands for any quiet NaN.

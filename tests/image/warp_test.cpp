@@ -26,17 +26,6 @@ VeskStatus Warp(const TestImage& src, const TestImage& dst, ImageRect dstRoi, co
   return WarpAffineImage(src.Source(), src.Whole(), dst.Dest(), dstRoi, {src.type, src.layout}, coeffs, code);
 }
 
-// One element in sixteen becomes special.
-void AddSpecialValues(TestImage& image, u64 seed) {
-  Random random(seed);
-  const std::vector<u64> specials = SpecialBits(image.type);
-  for (i32 i = 0; i < image.size.width * image.size.height * image.channels; ++i) {
-    if (random.Int(0, 15) > 0) continue;
-    image.SetOriginalBits(i / image.channels % image.size.width, i / image.channels / image.size.width,
-                          i % image.channels, random.Pick(specials));
-  }
-}
-
 // The source point of each destination pixel that the spans cover, NaN elsewhere: from the corners and the inverse
 // written out, the row origin rowX = a01 y + a02 at the first row of the band (not of `dstRoi`), then a01 added row by
 // row, empty rows included, and along each span a00 x + rowX at its first pixel, then a00 added pixel by pixel. The
@@ -95,7 +84,8 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
       const Strides strides = {
           .rowPadding = 1, .reversed = row % 4 == 2, .flush = row % 2 ? Flush::kStart : Flush::kEnd};
       TestImage src(kAllTypes[row / 6], kAllLayouts[row % 6], size, row, strides);
-      AddSpecialValues(src, row);
+      Random random(row);
+      AddSpecialValues(src, random, 16);
       if (coeffs.c02 == -kWorkedX) {
         // Bilinear 8u at the worked point gives 90 (below), or 91 where the bias is added after the blend.
         for (i32 c = 0; c < src.channels; ++c) {
