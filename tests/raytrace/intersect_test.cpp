@@ -98,6 +98,185 @@ TEST(Intersect, OneTriangle) {
   }
 }
 
+// A tree written by hand: a root that splits `axis` at `split`, over two leaves. The leaves need not hold the
+// triangles on their side, which shows which of them a walk visits.
+constexpr KDTreeNode kEmptyLeaf = {0x80000000, 0};
+constexpr KDTreeNode Holding(u32 triangle) { return {0x80000000 | triangle, 0x80000001}; }
+
+struct SplitScene {
+  SplitScene(const TestMesh& mesh, int axis, f32 split, KDTreeNode lower, KDTreeNode upper)
+      : accel(mesh.TriangleCount()),
+        nodes{{8 | static_cast<u32>(axis), std::bit_cast<u32>(split)}, lower, upper},
+        context{&box, accel.data(), nodes} {
+    veskTriangleAccelInit(accel.data(), mesh.vertices.data(), mesh.triangles.data(), mesh.TriangleCount());
+  }
+  SplitScene(const SplitScene&) = delete;
+
+  std::vector<TriangleAccel> accel;
+  BoundBox box = {-2, -2, -2, 2, 2, 2};
+  KDTreeNode nodes[3];
+  VeskIntersectContext context;
+};
+
+TEST(Intersect, EveryRayOfABlockIsTraced) {
+  // Ray i meets the plane z = 0 at 1 / (2 + i).
+  const Scene scene({{{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}}}}, kOneLeaf);
+  const Point origin = {0.25F, 0.25F, -1};
+  for (const ImageSize size : {ImageSize{1, 1}, {5, 3}, {3, 5}, {17, 1}, {1, 17}, {4, 4}, {9, 7}}) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    const i32 count = size.width * size.height;
+    Vectors rays(count);
+    std::vector<f32> expected(count);
+    for (i32 i = 0; i < count; ++i) {
+      rays.Set(i, {0, 0, static_cast<f32>(2 + i)});
+      expected[i] = static_cast<f32>(1.0 / (2 + i));
+    }
+    EXPECT_EQ(Eye(scene.context, origin, rays, kFar, size.width).dist, expected);
+    Hits own(count, kFar);
+    EXPECT_EQ(veskIntersectMO_32f(Vectors(count, origin), rays, own.dist.data(), own.Weights(), own.triangle.data(),
+                                  &scene.context, size.width, size.height),
+              StatusOk);
+    EXPECT_EQ(own.dist, expected);
+    EXPECT_EQ(own.triangle, std::vector<i32>(count, 0));
+    EXPECT_EQ(Shadow(scene.context, origin, rays, 0, size.width).occluder, std::vector<i32>(count, 0));
+    const Hits layers = Layers(scene.context, origin, rays, 2, kFar, size.width);
+    EXPECT_EQ(std::vector(layers.dist.begin(), layers.dist.begin() + count), expected);
+    EXPECT_EQ(std::vector(layers.dist.begin() + count, layers.dist.end()), std::vector<f32>(count, FLT_MAX));
+    EXPECT_EQ(layers.triangle, [&] {
+      std::vector<i32> met(2 * count, -1);
+      std::fill_n(met.begin(), count, 0);
+      return met;
+    }());
+  }
+}
+
+TEST(Intersect, BlocksWithoutRaysNeedNothingElse) {
+  // The pointers that are not tested are null, and so are the planes: only a block with a ray needs them.
+  f32 dist = 5;
+  f32* const noPlanes[3] = {};
+  const struct {
+    i32 width, height, depth;
+  } blocks[] = {{0, 1, 1}, {1, 0, 1}, {-1, 1, 1}, {1, -1, 1}, {-1, -1, 1}, {1, 1, 0}, {1, 1, -1}, {1, 1, 1}};
+  for (const auto& [width, height, depth] : blocks) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " x " << depth);
+    const VeskStatus expected = width < 1 || height < 1 ? StatusOk : StatusNullPointer;
+    EXPECT_EQ(veskIntersectEyeSO_32f(nullptr, noPlanes, &dist, noPlanes, nullptr, nullptr, width, height), expected);
+    EXPECT_EQ(veskIntersectMO_32f(noPlanes, noPlanes, &dist, nullptr, nullptr, nullptr, width, height), expected);
+    i32 occluder = 7, mask = 7;
+    EXPECT_EQ(veskIntersectAnySO_32f(nullptr, noPlanes, &occluder, &mask, width, height, nullptr), expected);
+    EXPECT_EQ(occluder, 7);
+    EXPECT_EQ(veskIntersectMultipleSO_32f(nullptr, noPlanes, &dist, noPlanes, nullptr, width, height, depth, nullptr),
+              depth < 1 ? StatusOk : expected);
+    EXPECT_EQ(veskCastEye_32f(nullptr, nullptr, nullptr, 0, 0, {}, noPlanes, {width, height}), expected);
+    EXPECT_EQ(dist, 5);
+  }
+}
+
+TEST(Intersect, AxesWithinTheParallelLimitGoToTheOriginsSideOfASplit) {
+  // The ray passes the split x = 0 within 1e-8, where only the other child holds the triangle. A near-parallel axis
+  // takes 100 times the limit's reciprocal instead of its own, which puts the split far beyond the interval: the walk
+  // keeps to the origin's side. A ray just outside the limit reaches the split early and visits both children.
+  constexpr f32 kLimit = 0x1p-23F;
+  const f32 below = std::nextafter(kLimit, 0.0F), above = std::nextafter(kLimit, 1.0F);
+  const TestMesh plane = {{{{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}}}};
+  const SplitScene upper(plane, 0, 0, kEmptyLeaf, Holding(0)), lower(plane, 0, 0, Holding(0), kEmptyLeaf);
+  const struct {
+    f32 x, dx;
+    const SplitScene& scene;
+    bool hits;
+  } cases[] = {
+      {-1e-8F, below, upper, false}, {-1e-8F, kLimit, upper, false}, {-1e-8F, above, upper, true},
+      {1e-8F, -below, lower, false}, {1e-8F, -kLimit, lower, false}, {1e-8F, -above, lower, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    const Point origin = {test.x, 0, -1};
+    const Vectors ray = {{test.dx, 0, 2}};
+    const i32 expected = test.hits ? 0 : -1;
+    EXPECT_EQ(Eye(test.scene.context, origin, ray).triangle[0], expected);
+    EXPECT_EQ(Layers(test.scene.context, origin, ray, 1).triangle[0], expected);
+    EXPECT_EQ(PerOrigin(test.scene.context, {origin}, ray).triangle[0], expected);
+    EXPECT_EQ(Shadow(test.scene.context, origin, ray).occluder[0], expected);
+  }
+}
+
+TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
+  // Along x, with every distance exact: the split lies exactly 1e-5 before the interval, or beyond its end of
+  // 1e-5 + 1e-4 (the box's face, and the pad). One float farther, the walk takes only one child.
+  const TestMesh wall = {{{{0.5F, -1, -1}, {0.5F, 3, -1}, {0.5F, -1, 3}}}};
+  const f32 before = 2 * -1e-5F, beyond = 1e-4F;
+  const struct {
+    f32 x, maxX, split;
+    bool upperHolds, hit, shadowed;
+  } cases[] = {
+      {-1e-5F, 2, before, false, true, true},
+      {-1e-5F, 2, std::nextafter(before, -1.0F), false, false, false},
+      {before, -1e-5F, beyond, true, true, true},
+      {before, -1e-5F, std::nextafter(beyond, 1.0F), true, false, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    SplitScene scene(wall, 0, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
+                     test.upperHolds ? Holding(0) : kEmptyLeaf);
+    scene.box.maxX = test.maxX;
+    const Point origin = {test.x, 0.25F, 0.25F};
+    const Vectors ray = {{1, 0, 0}};
+    EXPECT_EQ(Eye(scene.context, origin, ray, 1).triangle[0], test.hit ? 0 : -1);
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, ray, 1).triangle[0], test.hit ? 0 : -1);
+    EXPECT_EQ(Shadow(scene.context, origin, ray).occluder[0], test.shadowed ? 0 : -1);
+  }
+}
+
+TEST(Intersect, AWalkEndsWithTheLeafThatReachesTheHit) {
+  // The far leaf holds a nearer triangle than the near one, which a walk that went on would find.
+  for (const f32 z : {0.0F, 0.25F}) {
+    const TestMesh mesh = {{{{-1, -1, z}, {3, -1, z}, {-1, 3, z}}},
+                           {{{-1, -1, -0.5F}, {3, -1, -0.5F}, {-1, 3, -0.5F}}}};
+    const SplitScene scene(mesh, 2, 0, Holding(0), Holding(1));
+    const Point origin = {0.25F, 0.25F, -1};
+    const i32 expected = z == 0 ? 0 : 1;
+    EXPECT_EQ(Eye(scene.context, origin, {{0, 0, 2}}).triangle[0], expected) << z;
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, {{0, 0, 2}}).triangle[0], expected) << z;
+    EXPECT_EQ(Layers(scene.context, origin, {{0, 0, 2}}, 1).triangle[0], expected) << z;
+  }
+}
+
+TEST(Intersect, TheBoxClipsOnBothSides) {
+  // Rays with their own origins need them strictly inside the box on an axis to which they are parallel, and
+  // pass over a triangle that they meet more nearly parallel than 10 x 2^-23.
+  constexpr f32 kLeast = 10 * 0x1p-23F;
+  const f32 nearly = std::nextafter(kLeast, 0.0F);
+  const BoundBox padded = Scene({kUnitTriangle}, kOneLeaf).box;
+  BoundBox corner = {0.25F, -1, -2, 1, 1, 0}, short_ = corner, high = padded, higher = padded, lower = padded;
+  short_.maxZ = -0x1p-24F;
+  high.maxX = 0.2F;
+  higher.maxX = std::nextafter(0.2F, 1.0F);
+  lower.minX = std::nextafter(0.2F, 0.0F);
+  const struct {
+    const BoundBox& box;
+    Point origin, ray;
+    bool eyeHits, ownHits;
+  } cases[] = {
+      // It enters the box through x = 0.25 just where it leaves through z = 0, on the triangle.
+      {corner, {0.125F, 0.25F, -1}, {0.25F, 0, 2}, true, true},
+      {short_, {0.125F, 0.25F, -1}, {0.25F, 0, 2}, false, false},
+      {high, {0.2F, 0.3F, -1}, {0, 0, 2}, true, false},
+      {higher, {0.2F, 0.3F, -1}, {0, 0, 2}, true, true},
+      {lower, {0.2F, 0.3F, -1}, {0, 0, 2}, true, true},
+      {padded, {0.1F, 0.3F, -kLeast / 4}, {1, 0, kLeast}, true, true},
+      {padded, {0.1F, 0.3F, kLeast / 4}, {1, 0, -kLeast}, true, true},
+      {padded, {0.1F, 0.3F, -nearly / 4}, {1, 0, nearly}, true, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    Scene scene({kUnitTriangle}, kOneLeaf);
+    scene.box = test.box;
+    EXPECT_EQ(Eye(scene.context, test.origin, {test.ray}).triangle[0], test.eyeHits ? 0 : -1);
+    EXPECT_EQ(Layers(scene.context, test.origin, {test.ray}, 1).triangle[0], test.eyeHits ? 0 : -1);
+    EXPECT_EQ(PerOrigin(scene.context, {test.origin}, {test.ray}).triangle[0], test.ownHits ? 0 : -1);
+  }
+}
+
 TEST(Intersect, RaysWithTheirOwnOriginsAreStricter) {
   Scene scene({kUnitTriangle}, kOneLeaf);
   const auto onlyEyeRaysHit = [&](const Point& origin, const Point& ray, f32 limit) {
@@ -152,6 +331,14 @@ TEST(Intersect, LayersFollowARayThroughTheScene) {
     EXPECT_EQ(At(hits, 2 * layer + 1), Miss(0.3F));
   }
   EXPECT_EQ(Layers(scene.context, {0.3F, 0.3F, 0}, {{0, 0, 1}}, 4).triangle, (std::vector<i32>{0, 2, 4, -1}));
+
+  // Two layers that both hold a hit write nothing beyond them.
+  Hits two(3, 0.3F);
+  EXPECT_EQ(veskIntersectMultipleSO_32f(Point{0.1F, 0.2F, 0}.data(), Vectors{{0, 0, 1}}, two.dist.data(), two.Weights(),
+                                        two.triangle.data(), 1, 1, 2, &scene.context),
+            StatusOk);
+  EXPECT_EQ(At(two, 1), (Hit{3, 0.5F, 0.8F, 0.1F}));
+  EXPECT_EQ(At(two, 2), (Hit{77, 0.3F, kUnwritten, kUnwritten}));
 }
 
 TEST(Intersect, LayersPassOverTheLastEightHits) {

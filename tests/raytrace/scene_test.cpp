@@ -40,10 +40,22 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
       // N = (-2, 4, -2): along y, the edges change sign.
       {{{{1, 3, 5}, {3, 3, 3}, {1, 2, 3}}}, {0x12, -0.5F, 2, -0.5F, 1, 3, -0.5F, -0.0F, -0.0F, -0.5F}},
       {{{{1, 1, 1}, {2, 2, 2}, {4, 4, 4}}}, {}},
+      // N = (-a, -b, 1): the plane counts as perpendicular to z only if both a and b are below 2^-52.
+      {{{{1, 0, 0x1p-52F}, {0, 1, 0}, {0, 0, 0}}}, {0x21, -0x1p-52F, 0, 0, 0, 0, 0, 1, 1, 0}},
+      {{{{1, 0, 0x1.fffffep-53F}, {0, 1, 0}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+      {{{{1, 0, 0}, {0, 1, 0x1p-52F}, {0, 0, 0}}}, {0x21, 0, 0, -0x1p-52F, 0, 0, 0, 1, 1, 0}},
+      {{{{1, 0, 0}, {0, 1, 0x1.fffffep-53F}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
   };
+  using Words = std::array<u32, 10>;
+  TestMesh all;
   for (const auto& [corners, expected] : cases) {
-    using Words = std::array<u32, 10>;
     EXPECT_EQ(std::bit_cast<Words>(AccelOf(corners)), std::bit_cast<Words>(expected));
+    all.Add(corners);
+  }
+  // Each record comes from its own triangle.
+  const Scene together(all, kOneLeaf);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(std::bit_cast<Words>(together.accel[i]), std::bit_cast<Words>(cases[i].expected)) << i;
   }
 
   // Ties go to the earlier axis.
@@ -59,10 +71,12 @@ TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
                          {{{1e-4F, 0, 0}, {0, 1e-4F, 0}, {0, 0, 0}}},
                          {{{1e-3F, 0, 0}, {0, 1e-3F, 0}, {0, 0, 0}}},
                          // Its squared length is exactly 2^-52, which is not below the limit.
-                         {{{0x1p-13F, 0, 0}, {0, 0x1p-13F, 0}, {0, 0, 0}}}};
-  std::vector<f32> normals(18, 9);
-  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 6), StatusOk);
-  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
+                         {{{0x1p-13F, 0, 0}, {0, 0x1p-13F, 0}, {0, 0, 0}}},
+                         // One float shorter, it is.
+                         {{{0x1p-13F, 0, 0}, {0, 0x1.fffffep-14F, 0}, {0, 0, 0}}}};
+  std::vector<f32> normals(21, 9);
+  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 7), StatusOk);
+  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST(Normals, FlatOnesAreCopiedBitForBit) {
@@ -82,17 +96,19 @@ TEST(Normals, FlatOnesAreCopiedBitForBit) {
 
 TEST(Normals, SmoothOnesBlendTheCornersAndNormalise) {
   using Words = std::array<u32, 3>;
-  // The last corner normal has a squared length of exactly 2^-23, which is not below the limit.
-  const f32 corners[] = {2, 0, 0, -2, 0, 0, 0, 3, 0, 0, 0, 4, 1e-4F, 0, 0, 0x1p-12F, 0x1p-12F, 0};
-  const i32 index[] = {0, 1, 2, -1, -1, 0, 2, 3, -1, -1, 4, 4, 4, -1, -1, 5, 5, 5};
-  const i32 triangles[] = {0, 0, 1, 2, -1, 3};
-  const f32 u[] = {1, 0.5F, 0, 0.25F, 1, 1}, v[] = {0, 0.5F, 0.5F, 0.25F, 0, 0};
+  // Corner normal 5 has a squared length of exactly 2^-23, which is not below the limit; one float shorter on each
+  // axis, corner normal 6 has.
+  const f32 corners[] = {
+      2, 0, 0, -2, 0, 0, 0, 3, 0, 0, 0, 4, 1e-4F, 0, 0, 0x1p-12F, 0x1p-12F, 0, 0x1.fffffep-13F, 0x1.fffffep-13F, 0};
+  const i32 index[] = {0, 1, 2, -1, -1, 0, 2, 3, -1, -1, 4, 4, 4, -1, -1, 5, 5, 5, -1, -1, 6, 6, 6};
+  const i32 triangles[] = {0, 0, 1, 2, -1, 3, 4};
+  const f32 u[] = {1, 0.5F, 0, 0.25F, 1, 1, 1}, v[] = {0, 0.5F, 0.5F, 0.25F, 0, 0, 0};
   const f32* const weights[] = {u, v};
-  const Vectors normals(6, {9, 9, 9});
-  EXPECT_EQ(veskSurfSmoothNormal_32f(corners, index, triangles, weights, normals, 6, 5), StatusOk);
+  const Vectors normals(7, {9, 9, 9});
+  EXPECT_EQ(veskSurfSmoothNormal_32f(corners, index, triangles, weights, normals, 7, 5), StatusOk);
   const f32 diagonal = 0x1p-12F / std::sqrt(0x1p-23F);
-  const Point expected[] = {{1, 0, 0}, {}, {0, 0.6F, 0.8F}, {}, {}, {diagonal, diagonal, 0}};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(expected[i])) << i;
+  const Point expected[] = {{1, 0, 0}, {}, {0, 0.6F, 0.8F}, {}, {}, {diagonal, diagonal, 0}, {}};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(expected[i])) << i;
 }
 
 TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
@@ -106,6 +122,11 @@ TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
       // The first corner cancels the third, so the difference shows.
       n = {-3, 1, 0, 0, 0, 0, 1, 0, 0};
       uv = {0x1.000002p-2F, 0x1.4p-54F};
+    }
+    if (round == 1) {
+      // The first corner alone, whose length squared rounds to another float if z is not added last.
+      n = {0x1.7ccp+0F, 0x1.662p+0F, 0x1.7e94f6p-26F, 0, 0, 0, 0, 0, 0};
+      uv = {1, 0};
     }
     const f64 u = uv[0], v = uv[1], w = static_cast<f32>(1 - u - v);
     const auto blend = [&](int c) { return u * n[c] + v * n[3 + c] + w * n[6 + c]; };

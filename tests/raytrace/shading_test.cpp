@@ -58,6 +58,14 @@ TEST_F(Shading, DotAndDistance) {
   std::vector<f32> distances(4, 9);
   EXPECT_EQ(veskDistAttenuationSO_32f_M(light, points, hits, distances.data(), 4), StatusOk);
   EXPECT_TRUE(SameBits(distances, {1, 2, NAN, 1}));
+
+  // A squared distance just below 1 counts as 1. The squares of x and y are added first: 2^54 + 2^31 + 64, the
+  // square of a float's midpoint, then grows by 8 rather than by 4, and the root rounds up.
+  const f32 below[] = {0, 0, -8};
+  const Vectors far = {{0, 0x1.fffffep-1F, -8}, {2.25F, 1.25F, 0x1p27F}};
+  EXPECT_EQ(veskDistAttenuationSO_32f_M(below, far, hits, distances.data(), 2), StatusOk);
+  EXPECT_EQ(distances[0], 1);
+  EXPECT_EQ(distances[1], 0x1p27F + 16);
 }
 
 TEST_F(Shading, SumsKeepTheirOrder) {
@@ -183,6 +191,14 @@ TEST_F(Shading, EyeRaysOfABlockContinueTheImage) {
   EXPECT_EQ(veskCastEye_32f(kPoint, right.data(), down.data(), 1 << 20, 0, {1 << 12, 8}, out, {29, 7}), StatusOk);
   ExpectVectors(out,
                 [&](i32 i, int c) { return right[c] * (0x1p32 + i % 29) + (f64{down[c]} * (i / 29) + kPoint[c]); });
+
+  // The row's term and the origin are added first. Here the two products nearly cancel, and any other order rounds
+  // differently.
+  const f32 across[] = {0x1.c00e22p+0F, 0, 0}, up[] = {-0x1.a41498p+0F, 0, 0}, corner[] = {0x1.591868p-1F, 0, 0};
+  constexpr i32 kColumn = 1827316354, kRow = 1949004333;
+  EXPECT_EQ(veskCastEye_32f(corner, across, up, kColumn, kRow, {1, 1}, out, {1, 1}), StatusOk);
+  EXPECT_EQ(out(0)[0], static_cast<f32>(f64{across[0]} * kColumn + (f64{up[0]} * kRow + corner[0])));
+  EXPECT_NE(out(0)[0], static_cast<f32>((f64{across[0]} * kColumn + f64{up[0]} * kRow) + corner[0]));
 }
 
 // Hands out valid arguments for one ray, but null for the pointer with the given number.
@@ -258,8 +274,10 @@ TEST(RayArguments, EveryNullPointerIsRefusedAndSomeEvenWithoutRays) {
     SCOPED_TRACE(&function - functions);
     int refusedWithoutRays = 0;
     for (int nullAt = 0;; ++nullAt) {
-      Arguments none(nullAt), one(nullAt);
-      refusedWithoutRays += function.call(none, 0) == StatusNullPointer;
+      Arguments none(nullAt), negative(nullAt), one(nullAt);
+      const VeskStatus withoutRays = function.call(none, 0);
+      refusedWithoutRays += withoutRays == StatusNullPointer;
+      EXPECT_EQ(function.call(negative, -1), withoutRays) << nullAt;
       EXPECT_TRUE(none.floats[0] == 2 && none.integers[0] == 0);
       EXPECT_EQ(function.call(one, 1), none.GaveNull() ? StatusNullPointer : StatusOk) << nullAt;
       if (!one.GaveNull()) break;

@@ -1,0 +1,125 @@
+// Offsets beyond 2^31 elements or bytes: vertices, normals, normal indices and accelerator records far into arrays
+// whose untouched pages take no memory. Each result is compared with the same call on a small array.
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "tests/support/scene.h"
+#include "tests/support/sparse.h"
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+
+namespace vesk::test {
+namespace {
+
+// The first vertex or normal whose first float lies beyond 2^31 floats.
+constexpr i64 kFar = (i64{1} << 31) / 3 + 1;
+
+template <class T>
+struct Huge {
+  explicit Huge(i64 count) : bytes(count * sizeof(T)) {}
+  T* data() const { return reinterpret_cast<T*>(bytes.data()); }
+  SparseBytes bytes;
+};
+
+using AccelWords = std::array<u32, 10>;
+using BoxBounds = std::array<f32, 6>;
+
+const Corners kCorners = {{{0.5F, -1, 2}, {3, 0.25F, 1}, {-2, 1.5F, 0.125F}}};
+
+TEST(HugeMeshes, FarVertices) {
+  const TestMesh near = {kCorners};
+  const Huge<f32> vertices(3 * (kFar + 3));
+  for (int corner = 0; corner < 3; ++corner)
+    std::copy_n(kCorners[corner].data(), 3, vertices.data() + 3 * (kFar + corner));
+  const i32 far[] = {static_cast<i32>(kFar), static_cast<i32>(kFar + 1), static_cast<i32>(kFar + 2), 0};
+
+  TriangleAccel accel[2];
+  EXPECT_EQ(veskTriangleAccelInit(&accel[0], near.vertices.data(), near.triangles.data(), 1), StatusOk);
+  EXPECT_EQ(veskTriangleAccelInit(&accel[1], vertices.data(), far, 1), StatusOk);
+  EXPECT_EQ(std::bit_cast<AccelWords>(accel[1]), std::bit_cast<AccelWords>(accel[0]));
+
+  f32 normals[2][3];
+  EXPECT_EQ(veskTriangleNormal_32f(near.vertices.data(), near.triangles.data(), normals[0], 1), StatusOk);
+  EXPECT_EQ(veskTriangleNormal_32f(vertices.data(), far, normals[1], 1), StatusOk);
+  EXPECT_EQ(std::to_array(normals[1]), std::to_array(normals[0]));
+
+  // Every vertex before the last three is at the origin.
+  BoundBox box[2];
+  std::vector<f32> small(12);
+  std::copy_n(near.vertices.data(), 9, small.begin() + 3);
+  EXPECT_EQ(veskSetBoundBox_32f(small.data(), 4, &box[0]), StatusOk);
+  EXPECT_EQ(veskSetBoundBox_32f(vertices.data(), static_cast<i32>(kFar + 3), &box[1]), StatusOk);
+  EXPECT_EQ(std::bit_cast<BoxBounds>(box[1]), std::bit_cast<BoxBounds>(box[0]));
+}
+
+TEST(HugeMeshes, FarNormals) {
+  const f32 face[] = {0.6F, -0.8F, 0};
+  const Huge<f32> faces(3 * (kFar + 1));
+  std::copy_n(face, 3, faces.data() + 3 * kFar);
+  const i32 ray = static_cast<i32>(kFar);
+  const Vectors flat(1);
+  EXPECT_EQ(veskSurfFlatNormal_32f(faces.data(), &ray, flat, 1), StatusOk);
+  EXPECT_EQ(flat(0), (Point{0.6F, -0.8F, 0}));
+
+  // Triangle 2^28 with a stride of 9 names its corner normals beyond 2^31 indices; those lie beyond 2^31 floats.
+  constexpr i32 kTriangle = 1 << 28, kStride = 9;
+  const Huge<i32> index(i64{kTriangle} * kStride + 3);
+  const Huge<f32> corners(3 * (kFar + 3));
+  const f32 cornerNormals[] = {0, 0, 2, 0, 3, 0, 4, 0, 0};
+  for (int corner = 0; corner < 3; ++corner) {
+    index.data()[i64{kTriangle} * kStride + corner] = static_cast<i32>(kFar + corner);
+    std::copy_n(cornerNormals + 3 * corner, 3, corners.data() + 3 * (kFar + corner));
+  }
+  const f32 u = 0.25F, v = 0.5F;
+  const f32* const weights[] = {&u, &v};
+  const i32 small[] = {0, 1, 2}, first = 0;
+  const Vectors smooth(2);
+  f32* const* planes = smooth;
+  f32* const second[] = {planes[0] + 1, planes[1] + 1, planes[2] + 1};
+  EXPECT_EQ(veskSurfSmoothNormal_32f(cornerNormals, small, &first, weights, smooth, 1, 3), StatusOk);
+  EXPECT_EQ(veskSurfSmoothNormal_32f(corners.data(), index.data(), &kTriangle, weights, second, 1, kStride), StatusOk);
+  EXPECT_EQ(smooth(1), smooth(0));
+  EXPECT_NE(smooth(0), Point{});
+}
+
+TEST(HugeMeshes, FarAcceleratorRecords) {
+  // Record 2^26 starts beyond 2^31 bytes. The tree is one compact leaf that holds it.
+  constexpr u32 kIndex = 1 << 26;
+  const Scene near({kCorners}, kOneLeaf);
+  const Huge<TriangleAccel> accel(kIndex + 1);
+  accel.data()[kIndex] = near.accel[0];
+  const KDTreeNode leaf = {0x80000000 | kIndex, 0x80000001};
+  const VeskIntersectContext far = {&near.box, accel.data(), &leaf};
+
+  const Point origin = {0.3F, 0.2F, 4};
+  const Vectors rays = {{0.1F, 0.2F, -3}}, origins = {origin};
+  const auto eye = [&](const VeskIntersectContext& scene) {
+    Hits hits(1, 100);
+    veskIntersectEyeSO_32f(origin.data(), rays, hits.dist.data(), hits.Weights(), hits.triangle.data(), &scene, 1, 1);
+    return hits;
+  };
+  const Hits expected = eye(near.context), actual = eye(far);
+  ASSERT_EQ(expected.triangle[0], 0);
+  EXPECT_EQ(actual.triangle[0], static_cast<i32>(kIndex));
+  EXPECT_EQ(actual.dist, expected.dist);
+  EXPECT_EQ(actual.u, expected.u);
+
+  Hits own(1, 100), layers(1, 100);
+  veskIntersectMO_32f(origins, rays, own.dist.data(), own.Weights(), own.triangle.data(), &far, 1, 1);
+  EXPECT_EQ(own.triangle[0], static_cast<i32>(kIndex));
+  EXPECT_EQ(own.dist, expected.dist);
+  veskIntersectMultipleSO_32f(origin.data(), rays, layers.dist.data(), layers.Weights(), layers.triangle.data(), 1, 1,
+                              1, &far);
+  EXPECT_EQ(layers.triangle[0], static_cast<i32>(kIndex));
+  EXPECT_EQ(layers.dist, expected.dist);
+  i32 occluder = 0, mask = 0;
+  const Vectors shadow = {{0.2F, 0.4F, -6}};
+  veskIntersectAnySO_32f(origin.data(), shadow, &occluder, &mask, 1, 1, &far);
+  EXPECT_EQ(occluder, static_cast<i32>(kIndex));
+}
+
+}  // namespace
+}  // namespace vesk::test
+
+#endif
