@@ -454,23 +454,28 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
 }
 
 // Only a 16u bilinear takes a fraction below 1e-7 as 0. The source point of column 0 lies at x = d, where the samples
-// fall from 1000 to 0, so that a fraction of d costs 16u a whole unit.
+// fall to 0, so that a fraction of d costs 16u a whole unit; 8u only loses one where its sum would be whole, and the
+// point lies half way down.
 TEST(ImageWarp, OnlyA16uBilinearSnapsAFractionBelowTheBias) {
   constexpr f64 kBias = 1e-7;
   const f64 below = std::nextafter(kBias, 0.0), above = std::nextafter(kBias, 1.0);
   const struct {
     ElementTypeCode type;
-    f64 d, value;
+    f64 d, y;
+    std::vector<f64> samples;
+    f64 value;
   } rows[] = {
-      {Type16u, below, 1000},
-      {Type16u, kBias, 999},
-      {Type16u, above, 999},
-      {Type32f, below, static_cast<f32>(1000 + (0 - 1000) * below)},
-      {Type64f, below, 1000 + (0 - 1000) * below},
+      {Type16u, below, 0, {1000, 0, 1000, 0}, 1000},
+      {Type16u, kBias, 0, {1000, 0, 1000, 0}, 999},
+      {Type16u, above, 0, {1000, 0, 1000, 0}, 999},
+      {Type32f, below, 0, {1000, 0, 1000, 0}, static_cast<f32>(1000 + (0 - 1000) * below)},
+      {Type64f, below, 0, {1000, 0, 1000, 0}, 1000 + (0 - 1000) * below},
+      // (0.5 + 10 (1 - d)) + (11 (1 - d) - 10 (1 - d)) / 2 falls just short of 11.
+      {Type8u, below, 0.5, {10, 0, 11, 0}, 10},
   };
-  for (const auto& [type, d, value] : rows) {
-    const TestImage src(type, 2, {1000, 0, 1000, 0}), dst(type, 2, {5, 5});
-    ASSERT_EQ(Warp(src, dst, dst.Whole(), {1, 0, -d, 0, 1, 0}, InterLinear), StatusOk);
+  for (const auto& [type, d, y, samples, value] : rows) {
+    const TestImage src(type, 2, samples), dst(type, 2, {5, 5});
+    ASSERT_EQ(Warp(src, dst, dst.Whole(), {1, 0, -d, 0, 1, -y}, InterLinear), StatusOk);
     EXPECT_EQ(dst.Values(), (std::vector<f64>{value, 5})) << "type " << type << " at " << d;
   }
 }
