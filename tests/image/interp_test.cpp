@@ -23,6 +23,14 @@ TEST(ImageInterp, ClampedTapsRepeatTheEdges) {
   EXPECT_EQ(ClampTaps6(0.5, 10), (std::array{0, 0, 0, 1, 2, 3}));
   EXPECT_EQ(ClampTaps6(9.0, 10), (std::array{7, 8, 9, 9, 9, 9}));
   EXPECT_EQ(ClampTaps6(kInt32Max - 1, kInt32Max).back(), kInt32Max - 1);
+  // The first double that, with 1e-7 added, reaches 3, and the one before it.
+  f64 turn = 3 - 1e-7;
+  while (static_cast<i32>(turn + 1e-7) >= 3) turn = std::nextafter(turn, 0.0);
+  while (static_cast<i32>(turn + 1e-7) < 3) turn = std::nextafter(turn, 4.0);
+  EXPECT_EQ(ClampTaps4(turn, 10), (std::array{2, 3, 4, 5}));
+  EXPECT_EQ(ClampTaps4(std::nextafter(turn, 0.0), 10), (std::array{1, 2, 3, 4}));
+  EXPECT_EQ(ClampTaps6(turn, 10), (std::array{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ClampTaps6(std::nextafter(turn, 0.0), 10), (std::array{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(ImageInterp, WorkedWeights) {

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <utility>
 
 #include "image/interp/samplers.h"
 #include "image/remap/kernels.h"
 #include "tests/image/support.h"
+#include "tests/support/sparse.h"
 
 namespace vesk::test {
 namespace {
@@ -171,6 +173,7 @@ TEST(ImageRemap, EveryKernelFollowsItsFormula) {
   Random random(7);
   for (const ElementTypeCode type : kAllTypes) {
     for (const ChannelLayoutCode layout : kAllLayouts) {
+      ASSERT_EQ(RemapKernelRow(type, layout), kRows[type][layout]);
       for (const auto& [size, fill] : sources) {
         const TestImage src = SourceOf(type, layout, size, fill, random.Next());
         const auto [width, height] = size;
@@ -243,6 +246,149 @@ TEST(ImageRemap, StatusesComeInOrder) {
   EXPECT_EQ(call(3), StatusNullPointer);
   EXPECT_EQ(dst.At(0, 0), 101);
 }
+
+struct RemapCall {
+  SourceImage src;
+  ImageRect roi;
+  CoordinateMap xMap, yMap;
+  DestImage dst;
+  ImageSize dstSize;
+  i32 code;
+};
+
+// Each row spoils one argument, or sets it to the last value that passes, and leaves the others valid.
+TEST(ImageRemap, EachCheckDecidesAlone) {
+  const struct {
+    void (*change)(RemapCall& call);
+    VeskStatus status;
+  } rows[] = {
+      {[](RemapCall&) {}, StatusOk},
+      {[](RemapCall& c) { c.src.pixels = nullptr; }, StatusNullPointer},
+      {[](RemapCall& c) { c.dst.pixels = nullptr; }, StatusNullPointer},
+      {[](RemapCall& c) { c.xMap.values = nullptr; }, StatusNullPointer},
+      {[](RemapCall& c) { c.yMap.values = nullptr; }, StatusNullPointer},
+      {[](RemapCall& c) { c.src.size.width = 0; }, StatusBadSize},
+      {[](RemapCall& c) { c.src.size.height = 0; }, StatusBadSize},
+      {[](RemapCall& c) {
+         c.src.size = {1, 1};
+       },
+       StatusOk},
+      {[](RemapCall& c) { c.roi.x = -1; }, StatusBadSize},
+      {[](RemapCall& c) { c.roi.y = -1; }, StatusBadSize},
+      {[](RemapCall& c) { c.roi.width = 0; }, StatusBadSize},
+      {[](RemapCall& c) { c.roi.height = 0; }, StatusBadSize},
+      {[](RemapCall& c) {
+         c.roi = {3, 3, 1, 1};
+       },
+       StatusOk},
+      {[](RemapCall& c) { c.roi.x = 4; }, StatusRoiOutsideImage},
+      {[](RemapCall& c) { c.roi.y = 4; }, StatusRoiOutsideImage},
+      {[](RemapCall& c) { c.dstSize.width = 0; }, StatusBadSize},
+      {[](RemapCall& c) { c.dstSize.height = 0; }, StatusBadSize},
+      {[](RemapCall& c) { c.src.step = 0; }, StatusBadStep},
+      {[](RemapCall& c) { c.dst.step = 0; }, StatusBadStep},
+      {[](RemapCall& c) { c.xMap.step = 0; }, StatusBadStep},
+      {[](RemapCall& c) { c.yMap.step = -1; }, StatusBadStep},
+      {[](RemapCall& c) { c.src.step = c.dst.step = c.xMap.step = c.yMap.step = 1; }, StatusOk},
+      {[](RemapCall& c) { c.code = 0; }, StatusBadInterpolation},
+      {[](RemapCall& c) { c.code = 15; }, StatusBadInterpolation},
+      {[](RemapCall& c) { c.code = 17; }, StatusBadInterpolation},
+      {[](RemapCall& c) { c.code = InterLanczos | 0x40000000; }, StatusBadInterpolation},
+      {[](RemapCall& c) { c.code = InterLanczos | kSmooth; }, StatusOk},
+      {[](RemapCall& c) { c.code = 3 | kSmooth; }, StatusBadInterpolation},
+  };
+  const TestImage image(Type8u, C1, {4, 4}), map(Type32f, 1, {1.5});
+  for (const i32 code : kAllCodes) {
+    for (i32 i = 0; i < std::ssize(rows); ++i) {
+      const TestImage dst(Type8u, 1, {101});
+      RemapCall call = {image.Source(), image.Whole(), MapOf(map), MapOf(map), dst.Dest(), dst.size, code};
+      rows[i].change(call);
+      EXPECT_EQ(RemapImage<u8>(call.src, call.roi, call.xMap, call.yMap, call.dst, call.dstSize, call.code),
+                rows[i].status)
+          << "row " << i << ", code " << code;
+      if (rows[i].status != StatusOk) {
+        EXPECT_EQ(dst.At(0, 0), 101) << "row " << i;
+      }
+    }
+  }
+}
+
+// Map values are compared with the region in doubles, although a bound beyond 2^24 has no float of its own: the float
+// that a bound rounds to may lie outside the region. Each point is a run of its own, and lies between the other two
+// bounds.
+TEST(ImageRemap, ARegionBeyondTheFloatsKeepsItsBounds) {
+  constexpr i32 kTop = (1 << 24) + 1, kBottom = (1 << 24) + 3;  // As floats, 2^24 and 2^24 + 4.
+  // Rows one byte apart: pixel (x, y) is byte x + y.
+  std::vector<u8> pixels(kBottom + 4, 7);
+  const TestImage xMap(Type32f, 1, {1, 1, 1}), yMap(Type32f, 1, {1 << 24, kTop + 1.0, (1 << 24) + 4});
+  for (const i32 code : {i32{InterNearest}, InterNearest | kSmooth}) {
+    const TestImage dst(Type8u, 1, {101, 101, 101});
+    ASSERT_EQ(RemapImage<u8>({pixels.data(), {3, kBottom + 2}, 1}, {0, kTop, 3, kBottom - kTop + 1}, MapOf(xMap),
+                             MapOf(yMap), dst.Dest(), dst.size, code),
+              StatusOk);
+    // In the band, one pixel from the bound, the source has no weight left.
+    EXPECT_EQ(dst.Values(), (std::vector<f64>{101, 7, 101})) << code;
+  }
+}
+
+// Every zero product of a window of -0 is -0 where every weight is +0 or positive, and a sum that starts from its
+// first term keeps that sign. A store that flushes tiny floats gives +0.
+TEST(ImageRemap, AWindowOfNegativeZerosKeepsItsSign) {
+  for (const ElementTypeCode type : {Type32f, Type64f}) {
+    TestImage src(type, C1, {7, 7});
+    Redraw(src, [&] { return ExpectedElement(type, -0.0).bits; });
+    std::vector<f64> xs, ys;
+    for (i32 i = 0; i < 49; ++i) {
+      xs.push_back(i % 7);
+      ys.push_back(i / 7);
+    }
+    const TestImage xMap(type, 7, xs), yMap(type, 7, ys);
+    for (i32 slot = 1; slot < 5; ++slot) {
+      const TestImage dst(type, C1, {7, 7});
+      RemapKernelTable[RemapKernelRow(type, C1)][slot](
+          {src.Source(), {0, 0, 6, 6}, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
+      EXPECT_TRUE(dst.MatchesBits([&](i32 x, i32 y, i32 c) { return Reference(src, kAllCodes[slot], x, y, c); }))
+          << "slot " << slot;
+    }
+  }
+}
+
+// A position takes the integer k as its base from the double that, with 1e-7 added, first reaches k.
+TEST(ImageRemap, TheBaseIndexTurnsAtItsBias) {
+  const TestImage src(Type64f, 4, {0, 0, 100, 0, 0, 0, 100, 0});
+  f64 turn = 2 - 1e-7;
+  while (static_cast<i32>(turn + 1e-7) >= 2) turn = std::nextafter(turn, 0.0);
+  while (static_cast<i32>(turn + 1e-7) < 2) turn = std::nextafter(turn, 3.0);
+  const f64 before = std::nextafter(turn, 0.0);
+  const TestImage xMap(Type64f, 2, {before, turn}), yMap(Type64f, 2, {0, 0});
+  const TestImage dst(Type64f, C1, {2, 1});
+  RemapKernelTable[RemapKernelRow(Type64f, C1)][KernelSlot(InterLinear)](
+      {src.Source(), {0, 0, 3, 1}, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
+  // From column 1, nearly all the way to column 2; then from column 2, a hair backward.
+  EXPECT_EQ(dst.At(0, 0), 100 * (before - 1));
+  EXPECT_EQ(dst.At(1, 0), 100 + (0 - 100) * (turn - 2));
+}
+
+#ifdef VESK_HAS_SPARSE_MEMORY
+// The source, both maps and the destination have rows 1 GiB apart, and the region and the points lie in row 5.
+TEST(ImageRemap, RowsMayLieBeyondFourGigabytes) {
+  constexpr i32 kStep = 1 << 30;
+  const SparseBytes src(size_t{8} * kStep), xMap(size_t{8} * kStep), yMap(size_t{8} * kStep), dst(size_t{8} * kStep);
+  for (i32 row = 0; row < 8; ++row) src.data()[ptrdiff_t{row} * kStep + 2] = static_cast<u8>(10 * row);
+  for (i32 row = 5; row < 8; ++row) {
+    Store(xMap.data() + ptrdiff_t{row} * kStep + 4, 2.0F);
+    Store(yMap.data() + ptrdiff_t{row} * kStep + 4, 5.0F);
+  }
+  for (const i32 code : kAllCodes) {
+    EXPECT_EQ(RemapImage<u8>({src.data(), {8, 8}, kStep}, {2, 5, 1, 1}, {xMap.data(), kStep}, {yMap.data(), kStep},
+                             {dst.data(), kStep}, {2, 8}, code),
+              StatusOk);
+    for (i32 row = 0; row < 8; ++row) {
+      EXPECT_EQ(std::exchange(dst.data()[ptrdiff_t{row} * kStep + 1], 0), row < 5 ? 0 : 50) << code << ", row " << row;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vesk::test

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -259,6 +260,22 @@ TEST(ImageWarp, UnusableMatricesAreRefused) {
   for (const WarpAffineCoeffs2D& c : refused) {
     EXPECT_EQ(Warp(src, dst, dst.Whole(), c, InterLinear), StatusBadCoeffs) << "case " << &c - refused;
   }
+  // Far from the origin, rounding bends the parallelogram; and a vertex that clipping makes may lose its x alone,
+  // where a long side crosses the top of the rectangle.
+  const struct {
+    WarpAffineCoeffs2D coeffs;
+    ImageSize size;
+    ImageRect dstRoi;
+  } bent[] = {
+      {{1.5, 1.5, 0x1p53 + 4, -1, -1.5, 0}, {3, 2}, {0, 0, 4, 4}},
+      {{1, -0x1p30, 0x1p30, 1, -2e299, 0.5}, {2, 2}, {0, 0, (1 << 30) + 2, 4}},
+  };
+  for (const auto& [c, size, dstRoi] : bent) {
+    const TestImage small(Type8u, C1, size);
+    EXPECT_EQ(WarpAffineImage(small.Source(), small.Whole(), dst.Dest(), dstRoi, {Type8u, C1}, c, InterLinear),
+              StatusBadCoeffs)
+        << "case " << &c - &bent[0].coeffs;
+  }
   EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); }));
   EXPECT_EQ(Warp(src, dst, dst.Whole(), {0, 1, 0, 1, 0, 0}, InterLinear), StatusOk);
   EXPECT_EQ(Warp(src, dst, dst.Whole(), {1e-6, 0, 0, 0, 1e-6, 0}, InterLinear), StatusOk);
@@ -301,6 +318,180 @@ TEST(ImageWarp, StatusesComeInOrder) {
   dst.pixels = nullptr;
   EXPECT_EQ(call(3), StatusNullPointer);
   EXPECT_EQ(pixel, 101);
+}
+
+// The determinant is c00 c11 - c01 c10, taken relative to c00 c11 unless that is at most 1e-200. Each limit at its
+// value and one unit of the last place either side; (P - Q) / P is 1e-10 exactly.
+TEST(ImageWarp, TheSingularTestHoldsAtItsLimits) {
+  constexpr f64 kP = 0x1.000001635e000p+0, kQ = 0x1.00000162f00c8p+0;
+  constexpr f64 kNegligible = 1e-200, kTolerance = 1e-10;
+  const auto up = [](f64 v) { return std::nextafter(v, kInfinity); };
+  const auto down = [](f64 v) { return std::nextafter(v, -kInfinity); };
+  const struct {
+    f64 diagonal, cross;
+    VeskStatus status;
+  } rows[] = {
+      {kP, kQ, StatusBadCoeffs},
+      {kP, down(kQ), StatusOk},
+      {kP, up(kQ), StatusBadCoeffs},
+      {kNegligible, 1e-11, StatusBadCoeffs},
+      {up(kNegligible), 1e-11, StatusOk},
+      {down(kNegligible), 1e-11, StatusBadCoeffs},
+      {0, kTolerance, StatusBadCoeffs},
+      {0, up(kTolerance), StatusOk},
+      {-kNegligible, -kTolerance, StatusBadCoeffs},
+  };
+  ASSERT_EQ((kP - kQ) / kP, kTolerance);
+  const TestImage src(Type8u, C1, {4, 4}), dst(Type8u, C1, {4, 4});
+  for (const auto& [diagonal, cross, status] : rows) {
+    EXPECT_EQ(Warp(src, dst, dst.Whole(), {diagonal, cross, 0, 1, 1, 0}, InterLinear), status)
+        << diagonal << " against " << cross;
+  }
+}
+
+struct WarpCall {
+  SourceImage src;
+  ImageRect srcRoi;
+  DestImage dst;
+  ImageRect dstRoi;
+  WarpImageFormat format;
+  WarpAffineCoeffs2D coeffs;
+  i32 code;
+};
+
+// Each row spoils one argument, or sets it to the last value that passes, and leaves the others valid.
+TEST(ImageWarp, EachCheckDecidesAlone) {
+  const struct {
+    void (*change)(WarpCall& call);
+    VeskStatus status;
+  } rows[] = {
+      {[](WarpCall&) {}, StatusOk},
+      {[](WarpCall& c) { c.src.pixels = nullptr; }, StatusNullPointer},
+      {[](WarpCall& c) { c.dst.pixels = nullptr; }, StatusNullPointer},
+      {[](WarpCall& c) { c.src.size.width = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.src.size.height = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.srcRoi.x = -1; }, StatusBadSize},
+      {[](WarpCall& c) { c.srcRoi.y = -1; }, StatusBadSize},
+      {[](WarpCall& c) { c.srcRoi.width = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.srcRoi.height = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.x = -1; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.y = -1; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.width = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.height = 0; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 4; }, StatusNoDstOverlap},  // Its last column is 2^31 - 2.
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 3; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 4; }, StatusNoDstOverlap},
+      {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 3; }, StatusBadSize},
+      {[](WarpCall& c) { c.code = 0; }, StatusBadInterpolation},
+      {[](WarpCall& c) { c.code = 5; }, StatusBadInterpolation},
+      {[](WarpCall& c) { c.code = InterLanczos; }, StatusBadInterpolation},
+      {[](WarpCall& c) { c.code = InterLinear | 0x40000000; }, StatusBadInterpolation},
+      {[](WarpCall& c) { c.code |= kSmooth; }, StatusOk},
+      {[](WarpCall& c) {
+         c.format = {Type16s, C1};
+       },
+       StatusBadArg},
+      {[](WarpCall& c) {
+         c.format = {ElementTypeCode{5}, C1};
+       },
+       StatusBadArg},
+      {[](WarpCall& c) {
+         c.format = {Type8u, ChannelLayoutCode{6}};
+       },
+       StatusBadArg},
+      {[](WarpCall& c) {
+         c.format = {Type8u, ChannelLayoutCode{7}};
+       },
+       StatusBadArg},
+      {[](WarpCall& c) { c.srcRoi.x = 4; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.y = 4; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.x = 3; }, StatusRoiTooSmall},
+      {[](WarpCall& c) { c.srcRoi.y = 3; }, StatusRoiTooSmall},
+      {[](WarpCall& c) { c.srcRoi.width = 1; }, StatusRoiTooSmall},
+      {[](WarpCall& c) { c.srcRoi.height = 1; }, StatusRoiTooSmall},
+      {[](WarpCall& c) {
+         c.srcRoi = {2, 2, 2, 2};
+       },
+       StatusOk},
+      {[](WarpCall& c) {
+         c.srcRoi = {2, 2, 99, 99};
+       },
+       StatusOk},
+  };
+  const TestImage src(Type8u, C1, {4, 4});
+  for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+    for (i32 i = 0; i < std::ssize(rows); ++i) {
+      const TestImage dst(Type8u, C1, {4, 4}, 2);
+      WarpCall call = {src.Source(), src.Whole(), dst.Dest(), dst.Whole(), {Type8u, C1}, kIdentity, code};
+      rows[i].change(call);
+      EXPECT_EQ(WarpAffineImage(call.src, call.srcRoi, call.dst, call.dstRoi, call.format, call.coeffs, call.code),
+                rows[i].status)
+          << "row " << i << ", code " << code;
+      if (rows[i].status != StatusOk) {
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << "row " << i;
+      }
+    }
+  }
+  // Each plane of either image alone.
+  for (const ChannelLayoutCode layout : {P3, P4}) {
+    const TestImage planar(Type8u, layout, {4, 4}), dst(Type8u, layout, {4, 4}, 2);
+    for (i32 plane = 0; plane < 2 * planar.channels; ++plane) {
+      const u8* sources[4];
+      u8* targets[4];
+      std::memcpy(sources, planar.Source().pixels, planar.channels * sizeof(u8*));
+      std::memcpy(targets, dst.Dest().pixels, planar.channels * sizeof(u8*));
+      if (plane < planar.channels) {
+        sources[plane] = nullptr;
+      } else {
+        targets[plane - planar.channels] = nullptr;
+      }
+      EXPECT_EQ(WarpAffineImage({sources, planar.size, planar.Source().step}, planar.Whole(),
+                                {targets, dst.Dest().step}, dst.Whole(), {Type8u, layout}, kIdentity, InterLinear),
+                StatusNullPointer)
+          << "layout " << layout << ", plane " << plane;
+    }
+  }
+}
+
+// Only a 16u bilinear takes a fraction below 1e-7 as 0. The source point of column 0 lies at x = d, where the samples
+// fall to 0, so that a fraction of d costs 16u a whole unit; 8u only loses one where its sum would be whole, and the
+// point lies half way down.
+TEST(ImageWarp, OnlyA16uBilinearSnapsAFractionBelowTheBias) {
+  constexpr f64 kBias = 1e-7;
+  const f64 below = std::nextafter(kBias, 0.0), above = std::nextafter(kBias, 1.0);
+  const struct {
+    ElementTypeCode type;
+    f64 d, y;
+    std::vector<f64> samples;
+    f64 value;
+  } rows[] = {
+      {Type16u, below, 0, {1000, 0, 1000, 0}, 1000},
+      {Type16u, kBias, 0, {1000, 0, 1000, 0}, 999},
+      {Type16u, above, 0, {1000, 0, 1000, 0}, 999},
+      {Type32f, below, 0, {1000, 0, 1000, 0}, static_cast<f32>(1000 + (0 - 1000) * below)},
+      {Type64f, below, 0, {1000, 0, 1000, 0}, 1000 + (0 - 1000) * below},
+      // (0.5 + 10 (1 - d)) + (11 (1 - d) - 10 (1 - d)) / 2 falls just short of 11.
+      {Type8u, below, 0.5, {10, 0, 11, 0}, 10},
+  };
+  for (const auto& [type, d, y, samples, value] : rows) {
+    const TestImage src(type, 2, samples), dst(type, 2, {5, 5});
+    ASSERT_EQ(Warp(src, dst, dst.Whole(), {1, 0, -d, 0, 1, -y}, InterLinear), StatusOk);
+    EXPECT_EQ(dst.Values(), (std::vector<f64>{value, 5})) << "type " << type << " at " << d;
+  }
+}
+
+// See the remap's test of the same name.
+TEST(ImageWarp, AWindowOfNegativeZerosKeepsItsSign) {
+  for (const ElementTypeCode type : {Type32f, Type64f}) {
+    TestImage src(type, C1, {7, 7});
+    Redraw(src, [&] { return ExpectedElement(type, -0.0).bits; });
+    for (const i32 code : {InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+      const TestImage dst(type, C1, {7, 7});
+      ASSERT_EQ(Warp(src, dst, dst.Whole(), kIdentity, code), StatusOk);
+      EXPECT_TRUE(dst.MatchesBits([&](i32 x, i32 y, i32 c) { return Reference(src, code, x, y, c, Engine::kWarp); }))
+          << "code " << code;
+    }
+  }
 }
 
 TEST(ImageWarp, OneBlockOfSpansIsTakenAndReleased) {
