@@ -48,15 +48,16 @@ void Reconstruct(const Floats& values, const Floats& coefficients, Floats* sampl
   }
 }
 
-// Only the first channel has zeros at the directions whose values are huge or not finite. Two large coefficients that
-// cancel where x equals y make the order of an inverse transform's sum show.
+// Only the first channel has zeros at the directions whose values are huge or not finite. Each channel has a sample
+// of 1 in a four and in the last direction, which goes alone. Two large coefficients that cancel where x equals y make
+// the order of an inverse transform's sum show.
 Signal MixedSignal(int channels, int count, int lastBand) {
   Random random(lastBand);
   Signal signal;
   for (int c = 0; c < channels; ++c) {
     signal.samples.push_back(random.Floats(count, -2, 2));
     signal.coefficients.push_back(random.Floats(Count(lastBand), -2, 2));
-    signal.samples[c][c] = 1;
+    signal.samples[c][c] = signal.samples[c][count - 1] = 1;
   }
   signal.samples[0][10] = signal.samples[0][12] = 0;
   signal.samples[0][11] = -0.0F;
