@@ -111,6 +111,28 @@ TEST(HarmonicsTransforms, ZerosGivePositiveZeros) {
   }
 }
 
+// Four directions go together, and a zero sample in any one of them, or in the one after them, adds +0 against the
+// infinite values of its direction. The other samples, and the other channels' samples there, are not zero.
+TEST(HarmonicsTransforms, AZeroSampleInAnyPlaceAddsPositiveZero) {
+  const Record record(1, SHModeDirect);
+  for (const Function function : {Function::kFwdC1, Function::kFwdC3, Function::kFwdP3}) {
+    for (int zero = 0; zero < 5; ++zero) {
+      DirectionSet set = UnitDirections(5);
+      set.x[zero] = HUGE_VALF;
+      Signal signal;
+      for (int c = 0; c < CoefficientArrays(function); ++c) {
+        signal.samples.push_back(Floats(5, 1.5F));
+        signal.coefficients.push_back(Floats(Count(1), -0.0F));
+      }
+      signal.samples[0][zero] = zero % 2 == 0 ? 0.0F : -0.0F;
+      const Signal actual = Transformed(function, set, signal, 1, record);
+      Project(AllBands(set, 1, record), signal.samples[0], &signal.coefficients[0]);
+      EXPECT_TRUE(SameBits(actual.coefficients[0], signal.coefficients[0]))
+          << "function " << static_cast<int>(function) << ", zero at " << zero;
+    }
+  }
+}
+
 // Gauss-Legendre heights by equal steps of azimuth: exact for the product of any two functions of the basis.
 struct Quadrature {
   static constexpr int kRings = kTopBand + 1, kSpokes = 2 * kRings;
