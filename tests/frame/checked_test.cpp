@@ -21,5 +21,12 @@ TEST(TruncToInt32, GoesTowardZeroAndHasOneAnswerOutOfRange) {
   for (f64 value : {2147483648.0, -3e9, HUGE_VAL, std::nan("")}) EXPECT_EQ(TruncToInt32(value), kInt32Min) << value;
 }
 
+// The last values on either side whose truncation fits, and the first beyond them.
+TEST(FitsInt32, HoldsBothEnds) {
+  const f64 above = 2147483648.0, below = -2147483649.0;
+  for (f64 value : {std::nextafter(above, 0), std::nextafter(below, 0), -0.0}) EXPECT_TRUE(FitsInt32(value)) << value;
+  for (f64 value : {above, below, -HUGE_VAL, std::nan("")}) EXPECT_FALSE(FitsInt32(value)) << value;
+}
+
 }  // namespace
 }  // namespace vesk::test

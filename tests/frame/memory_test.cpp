@@ -25,10 +25,25 @@ TEST(Memory, ImpossibleCountsNeverReachTheCoreLibrary) {
   EXPECT_EQ(spy.requests, 0);
 }
 
-TEST(Memory, TheLargestCountIsAskedForAndAFailurePassedOn) {
-  AllocatorSpy spy(0);
-  EXPECT_EQ(Malloc_32s((1 << 29) - 1), nullptr);
-  EXPECT_EQ(spy.requestedBytes, 0x7FFFFFFC);
+TEST(Memory, TheSmallestAndLargestCountsAreAskedForAndAFailurePassedOn) {
+  {
+    AllocatorSpy spy;
+    const Block<i32> word(Malloc_32s(1));
+    const Block<f64> number(Malloc_64f(1));
+    EXPECT_TRUE(word != nullptr && number != nullptr);
+    EXPECT_EQ(spy.requestedBytes, 4 + 8);
+  }
+  const struct {
+    i32* (*allocate)(i32);
+    i32 count;
+    i64 bytes;
+  } largest[] = {{Malloc_32s, (1 << 29) - 1, 0x7FFFFFFC},
+                 {[](i32 count) { return reinterpret_cast<i32*>(Malloc_64f(count)); }, (1 << 28) - 1, 0x7FFFFFF8}};
+  for (const auto& c : largest) {
+    AllocatorSpy spy(0);
+    EXPECT_EQ(c.allocate(c.count), nullptr);
+    EXPECT_EQ(spy.requestedBytes, c.bytes);
+  }
 }
 
 }  // namespace

@@ -125,6 +125,18 @@ TEST(Harmonics, RecurrenceRoundsEachValueOnceAndUsesTheRecordsFactors) {
   EXPECT_TRUE(SameBits(AllBands(set, kTopBand, record), expected));
 }
 
+// A record that its caller filled: bands 0 and 1 read only the first table, and band 2 the second too.
+TEST(Harmonics, BandsBelowTwoNeedNoSecondTable) {
+  const DirectionSet set = MixedDirections();
+  const Record record(2, SHModeRecurrence);
+  SHState_32f withoutSecond = *record.get();
+  withoutSecond.recurPrev = nullptr;
+  for (const int l : {0, 1}) {
+    const auto evaluate = [&](auto... arrays) { return veskSH_32f(arrays..., l, &withoutSecond); };
+    EXPECT_TRUE(SameBits(Collect(set, Count(l), evaluate), AllBands(set, l, record))) << l;
+  }
+}
+
 // In batches of 15 directions, and of 5: one four and one more.
 TEST(Harmonics, ValuesDependOnNeitherTheBandsAskedForNorTheBatch) {
   const DirectionSet mixed = MixedDirections();

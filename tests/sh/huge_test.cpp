@@ -3,6 +3,8 @@
 // and only their results are read. They are compared with a call on that direction alone: evaluate_test.cpp checks
 // that a value depends not on its place in a batch, and checks those values themselves.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "tests/sh/support.h"
 #include "tests/support/sparse.h"
@@ -74,6 +76,34 @@ TEST(HugeArrays, InterleavedTransforms) {
   for (const int which : {0, 1}) {
     EXPECT_EQ(batch.Read(which), (std::vector{sums[0] * basis, sums[1] * basis, sums[2] * basis})) << which;
   }
+}
+
+// The record of the highest band whose size fits in 31 bits. Only the last megabytes of its block are its own, which
+// hold the end of the second table: the header is written last and reads true, the rest shares one window.
+TEST(HugeRecord, ReachesTheLastFactorOfTheHighestBand) {
+  constexpr u32 kBand = 23168;
+  constexpr i32 kFactors = (kBand + 1) * (kBand + 2) / 2;
+  const i32 size = RecordSize(kBand, SHModeRecurrence);
+  const SparseBytes block(size + size_t{4096});
+  block.Fold(size - (1 << 20));
+  std::fill(block.data() + size - (1 << 20), block.data() + size + 4096, kCanary);
+
+  auto* record = reinterpret_cast<SHState_32f*>(block.data());
+  ASSERT_EQ(veskSHInit_32f(record, kBand, SHModeRecurrence), StatusOk);
+  EXPECT_EQ(record->maxBand, kBand);
+  EXPECT_EQ(record->mode, SHModeRecurrence);
+  EXPECT_EQ(reinterpret_cast<u8*>(record->recurZ), block.data() + (sizeof(void*) == 4 ? 16 : 32));
+  // The first table, padded to a multiple of 16 bytes.
+  EXPECT_EQ(reinterpret_cast<u8*>(record->recurPrev) - reinterpret_cast<u8*>(record->recurZ), 1073651472);
+
+  const f32* last = record->recurPrev + kFactors - (kBand + 1);
+  const f64 l = kBand;
+  EXPECT_EQ(last[0], static_cast<f32>((1 / l - 1) * std::sqrt((2 * l + 1) / (2 * l - 3))));
+  EXPECT_EQ(last[1], static_cast<f32>(-std::sqrt((2 * l + 1) * ((l - 1) * (l - 1) - 1) / ((2 * l - 3) * (l * l - 1)))));
+  EXPECT_EQ(std::bit_cast<u32>(last[kBand - 1]), 0x80000000);
+  EXPECT_TRUE(std::all_of(reinterpret_cast<const u8*>(last + kBand), static_cast<const u8*>(block.data() + size),
+                          [](u8 b) { return b == 0; }));
+  EXPECT_TRUE(IsCanary(block.data() + size, block.data() + size + 4096));
 }
 
 }  // namespace

@@ -48,15 +48,16 @@ void Reconstruct(const Floats& values, const Floats& coefficients, Floats* sampl
   }
 }
 
-// Only the first channel has zeros at the directions whose values are huge or not finite. Two large coefficients that
-// cancel where x equals y make the order of an inverse transform's sum show.
+// Only the first channel has zeros at the directions whose values are huge or not finite. Each channel has a sample
+// of 1 in a four and in the last direction, which goes alone. Two large coefficients that cancel where x equals y make
+// the order of an inverse transform's sum show.
 Signal MixedSignal(int channels, int count, int lastBand) {
   Random random(lastBand);
   Signal signal;
   for (int c = 0; c < channels; ++c) {
     signal.samples.push_back(random.Floats(count, -2, 2));
     signal.coefficients.push_back(random.Floats(Count(lastBand), -2, 2));
-    signal.samples[c][c] = 1;
+    signal.samples[c][c] = signal.samples[c][count - 1] = 1;
   }
   signal.samples[0][10] = signal.samples[0][12] = 0;
   signal.samples[0][11] = -0.0F;
@@ -107,6 +108,28 @@ TEST(HarmonicsTransforms, ZerosGivePositiveZeros) {
     EXPECT_TRUE(SameBits(Transformed(Function::kFwdC1, set, negative, 2, record).coefficients[0], Floats(9)));
     EXPECT_TRUE(SameBits(Transformed(Function::kInvC1, set, {negative.samples, {{-0.0F}}}, 0, record).samples[0],
                          Floats(count)));
+  }
+}
+
+// Four directions go together, and a zero sample in any one of them, or in the one after them, adds +0 against the
+// infinite values of its direction. The other samples, and the other channels' samples there, are not zero.
+TEST(HarmonicsTransforms, AZeroSampleInAnyPlaceAddsPositiveZero) {
+  const Record record(1, SHModeDirect);
+  for (const Function function : {Function::kFwdC1, Function::kFwdC3, Function::kFwdP3}) {
+    for (int zero = 0; zero < 5; ++zero) {
+      DirectionSet set = UnitDirections(5);
+      set.x[zero] = HUGE_VALF;
+      Signal signal;
+      for (int c = 0; c < CoefficientArrays(function); ++c) {
+        signal.samples.push_back(Floats(5, 1.5F));
+        signal.coefficients.push_back(Floats(Count(1), -0.0F));
+      }
+      signal.samples[0][zero] = zero % 2 == 0 ? 0.0F : -0.0F;
+      const Signal actual = Transformed(function, set, signal, 1, record);
+      Project(AllBands(set, 1, record), signal.samples[0], &signal.coefficients[0]);
+      EXPECT_TRUE(SameBits(actual.coefficients[0], signal.coefficients[0]))
+          << "function " << static_cast<int>(function) << ", zero at " << zero;
+    }
   }
 }
 
