@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "frame/addressing.h"
 #include "tests/support/guarded.h"
 #include "volume/element.h"
@@ -27,8 +30,20 @@ TEST(CubicKernels, MatchTheirDefinitions) {
     EXPECT_NEAR(CubicWeight<CubicCatmullRom>(d), TwoParameterCubic(0, 0.5, d), 1e-14) << d;
     EXPECT_NEAR(CubicWeight<CubicB05C03>(d), TwoParameterCubic(0.5, 0.3, d), 1e-14) << d;
   }
-  // A distance of exactly 1 takes the outer polynomial, whose rounding leaves a residue.
-  EXPECT_EQ(CubicWeight<CubicLagrange>(1), 0x1p-53);
+}
+
+// A distance of exactly 1 takes the outer polynomial, and one of 2 is beyond both. Each piece's rounding shows.
+TEST(CubicKernels, ChangePiecesAt1And2) {
+  using Weights = std::array<f64, 4>;
+  const auto weights = [](f64 d) {
+    return Weights{CubicWeight<CubicLagrange>(d), CubicWeight<CubicBSpline>(d), CubicWeight<CubicCatmullRom>(d),
+                   CubicWeight<CubicB05C03>(d)};
+  };
+  EXPECT_EQ(weights(0), (Weights{1, 0.6666666666666666, 1, 0.8333333333333334}));
+  EXPECT_EQ(weights(1), (Weights{0x1p-53, 0.16666666666666663, 0, 0.08333333333333348}));
+  // The outer pieces of Lagrange and of B = 0.5, C = 0.3 leave 2^-51 here.
+  EXPECT_EQ(weights(2), (Weights{0, 0, 0, 0}));
+  EXPECT_GT(CubicWeight<CubicBSpline>(std::nextafter(2.0, 0.0)), 0);
 }
 
 TEST(ToElement, RoundsNearTiesUpAndSaturates) {
