@@ -49,6 +49,11 @@ TEST(CubicKernels, ChangePiecesAt1And2) {
 TEST(ToElement, RoundsNearTiesUpAndSaturates) {
   EXPECT_EQ(ToElement<u8>(1.49999995), 2);
   EXPECT_EQ(ToElement<u8>(1.4999998), 1);
+  // Fractions from 0.4999999 on round up.
+  EXPECT_EQ(ToElement<u8>(1.49999991), 2);
+  EXPECT_EQ(ToElement<u8>(1.49999989), 1);
+  EXPECT_EQ(ToElement<u16>(65534.49999991), 65535);
+  EXPECT_EQ(ToElement<u16>(65534.49999989), 65534);
   EXPECT_EQ(ToElement<u8>(-3.2), 0);
   EXPECT_EQ(ToElement<u8>(255.6), 255);
   EXPECT_EQ(ToElement<u16>(70000), 65535);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -278,6 +280,28 @@ TEST(Filter, OffsetsGoBeyond32Bits) {
                                 {0, kAnchorRow, 0}, 1, nullptr),
             StatusOk);
   for (i32 y = 0; y < kRows; ++y) EXPECT_EQ(*row(dst, y), y + 1);
+}
+
+// The fast path, on rows of blocks and on single columns. All three planes are one, whose row r holds r + 1, so a cube
+// of ones divided by 9 gives 3 y + 6.
+TEST(Filter, FastPathOffsetsGoBeyond32Bits) {
+  constexpr i32 kStep = kInt32Max - 1, kRows = 3;
+  const std::vector<i32> ones(27, 1);
+  for (const i32 width : {16, 3}) {
+    const SparseBytes src(i64{kStep} * (kRows + 2)), dst(i64{kStep} * kRows);
+    const auto row = [](const SparseBytes& bytes, i64 y) { return reinterpret_cast<i16*>(bytes.data() + y * kStep); };
+    for (i32 y = 0; y < kRows + 2; ++y) std::fill_n(row(src, y), width + 2, static_cast<i16>(y + 1));
+    const std::array<const i16*, 3> srcPlanes = {row(src, 0), row(src, 0), row(src, 0)};
+    i16* const dstPlane = row(dst, 0);
+    GuardedBytes buffer(4 * width + 64);
+    ASSERT_EQ(veskFilter_16s_C1PV(srcPlanes.data(), kStep, &dstPlane, kStep, {width, kRows, 1}, ones.data(), {3, 3, 3},
+                                  {2, 2, 2}, 9, buffer.data()),
+              StatusOk);
+    for (i32 y = 0; y < kRows; ++y)
+      EXPECT_EQ(std::vector<i16>(row(dst, y), row(dst, y) + width),
+                std::vector<i16>(width, static_cast<i16>(3 * y + 6)))
+          << y;
+  }
 }
 #endif
 

@@ -47,6 +47,7 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, {0, 0, -10}, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, {kNan, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, kFactor, {3e9, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
+      {{0, 0, 0, 3, 1, 1}, {1e9, 1.5, 2}, {10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},  // The end, 3e9.
       // The smallest factor passes, and so does every code.
       {kUnit, {0x1p-1074, 1.5, 2}, {0.5, 0, 1}},
       {kUnit, kFactor, kShift, InterCubicLagrange},
@@ -101,6 +102,7 @@ TEST(ResizeBufSize, IsReportedOrRefused) {
       {kUnit, {0, 0, 0, 3780769, 1, 1}, 1, InterCubicCatmullRom, StatusOk, kInt32Max - 127},
       {kUnit, {0, 0, 0, 3780770, 1, 1}, 1, InterCubicCatmullRom, StatusBadSize, kUntouched},
       {kUnit, {0, 0, 0, 1 << 29, 1, 1}, 1, InterNearest, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1 << 24, 1, 1}, 1, InterCubicLagrange, StatusBadSize, kUntouched},
       {kUnit, {0, 0, 0, 1, kInt32Max, 1}, 1, InterNearest, StatusBadSize, kUntouched},
       {kUnit, {0, 0, 0, 1, 1, kInt32Max}, 1, InterNearest, StatusBadSize, kUntouched},
       {{-1, 0, 0, 1, 1, 1}, kUnit, 3, 3, StatusBadSize, kUntouched},
