@@ -17,13 +17,15 @@ namespace {
 constexpr f64 kNan = std::numeric_limits<f64>::quiet_NaN();
 constexpr VeskCuboid kUnit = {0, 0, 0, 1, 1, 1};
 
+using Fields = std::array<i32, 6>;
+using Axes = std::array<f64, 3>;
+// Unless a case of the covered box says otherwise, y is scaled by 1.5 and z by 2 and moved by 1, which makes kUnit
+// {0, 1, 1, 2} in y, z.
+constexpr Axes kFactor = {1, 1.5, 2}, kShift = {0, 0, 1};
+constexpr Fields kUnitCovered = {0, 0, 1, 1, 2, 2};
+
 TEST(ResizeCuboid, CoversTheScaledBox) {
-  using Fields = std::array<i32, 6>;
-  using Axes = std::array<f64, 3>;
   constexpr Fields kUntouched = {-1, -1, -1, -1, -1, -1};
-  // Unless a case says otherwise, y is scaled by 1.5 and z by 2 and moved by 1, which makes kUnit {0, 1, 1, 2} in y, z.
-  constexpr Axes kFactor = {1, 1.5, 2}, kShift = {0, 0, 1};
-  constexpr Fields kUnitCovered = {0, 0, 1, 1, 2, 2};
   const struct {
     VeskCuboid src;
     Axes factor = kFactor, shift = kShift;
