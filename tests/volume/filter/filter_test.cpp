@@ -175,6 +175,12 @@ TEST(Filter, FollowsTheFormulaAtTheLimits) {
     for (const i32 row : {0, 1, 2, 3, 4, 5, 6, 7}) kernels.back().weights[3 * row] = row % 4 < 2 ? weight : -weight;
     kernels.back().weights[26] = 1;
   }
+  // The one weight that does not fit 16 bits is met first, or last; so is the one row that a float cannot hold.
+  for (const auto& [at, weight] : {std::pair{26, 32768}, std::pair{0, 32768}, std::pair{0, 513}}) {
+    kernels.push_back(Uniform({3, 3, 3}, 0, 1));
+    kernels.back().weights[at] = weight;
+    kernels.back().weights[at == 0 ? 26 : 0] = 1;
+  }
   Random random(2);
   for (const Kernel& kernel : kernels) {
     for (const i32 extreme : {-32768, 32767}) {
