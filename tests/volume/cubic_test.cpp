@@ -32,28 +32,26 @@ TEST(CubicKernels, MatchTheirDefinitions) {
   }
 }
 
-// Their bracketing fixes their roundings. Worked in double from the forms as bracketed, constants as written:
-//   Lagrange        a ((0.5 a a - a) - 0.5) + 1                      a ((-1/6 a a + a) - 11/6) + 1
-//   B-spline        a (0.5 a a - a) + 2/3                            ((4/3 - a) - a) + (-1/6 a a + a) a
-//   Catmull-Rom     a ((1.5 a - 2.5) a) + 1                          a ((-0.5 a + 2.5) a - 4) + 2
-//   B 0.5, C 0.3    a ((0.95 a - 1.7) a) + 5/6                       a ((-23/60 a + 2) a - 3.4) + 28/15
+// Their bracketing fixes their roundings, so the pieces are written here as the interface states them, with their
+// constants as written, and must agree bit for bit at distances that are no binary fractions.
 TEST(CubicKernels, RoundAsBracketed) {
-  const struct {
-    f64 d;
-    std::array<f64, 4> weights;
-  } cases[] = {
-      {0.1, {0.9405, 0.6571666666666667, 0.9765, 0.8172833333333334}},
-      {0.3, {0.7735000000000001, 0.5901666666666666, 0.8155, 0.7059833333333334}},
-      {0.7, {0.3315, 0.3481666666666667, 0.2895, 0.3261833333333334}},
-      {1.1, {-0.02849999999999997, 0.12149999999999994, -0.0405000000000002, 0.03644999999999987}},
-      {1.3, {-0.059499999999999886, 0.05716666666666659, -0.07349999999999968, -0.015516666666666623}},
-      {1.9, {-0.016499999999999737, 0.00016666666666642627, -0.0045000000000001705, -0.0026166666666669336}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(CubicWeight<CubicLagrange>(c.d), c.weights[0]) << c.d;
-    EXPECT_EQ(CubicWeight<CubicBSpline>(c.d), c.weights[1]) << c.d;
-    EXPECT_EQ(CubicWeight<CubicCatmullRom>(c.d), c.weights[2]) << c.d;
-    EXPECT_EQ(CubicWeight<CubicB05C03>(c.d), c.weights[3]) << c.d;
+  using Piece = f64 (*)(f64);
+  const std::array<std::array<Piece, 2>, 4> forms = {{
+      {[](f64 a) { return a * ((0.5 * a * a - a) - 0.5) + 1; },
+       [](f64 a) { return a * ((-0.16666666666666666 * a * a + a) - 1.8333333333333333) + 1; }},
+      {[](f64 a) { return a * (0.5 * a * a - a) + 0.6666666666666666; },
+       [](f64 a) { return ((1.3333333333333333 - a) - a) + (-0.16666666666666666 * a * a + a) * a; }},
+      {[](f64 a) { return a * ((1.5 * a - 2.5) * a) + 1; }, [](f64 a) { return a * ((-0.5 * a + 2.5) * a - 4) + 2; }},
+      {[](f64 a) { return a * ((0.95 * a - 1.7) * a) + 0.8333333333333334; },
+       [](f64 a) { return a * ((-0.38333333333333336 * a + 2) * a - 3.4) + 1.8666666666666667; }},
+  }};
+  const std::array<Piece, 4> kernels = {CubicWeight<CubicLagrange>, CubicWeight<CubicBSpline>,
+                                        CubicWeight<CubicCatmullRom>, CubicWeight<CubicB05C03>};
+  for (size_t n = 0; n < kernels.size(); ++n) {
+    for (i32 k = 0; k < 2000; ++k) {
+      const f64 d = k * 0.001;
+      ASSERT_EQ(kernels[n](d), forms[n][d < 1 ? 0 : 1](d)) << "kernel " << n << ", distance " << d;
+    }
   }
 }
 
