@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "frame/addressing.h"
 #include "tests/support/guarded.h"
 #include "volume/element.h"
@@ -27,13 +30,53 @@ TEST(CubicKernels, MatchTheirDefinitions) {
     EXPECT_NEAR(CubicWeight<CubicCatmullRom>(d), TwoParameterCubic(0, 0.5, d), 1e-14) << d;
     EXPECT_NEAR(CubicWeight<CubicB05C03>(d), TwoParameterCubic(0.5, 0.3, d), 1e-14) << d;
   }
-  // A distance of exactly 1 takes the outer polynomial, whose rounding leaves a residue.
-  EXPECT_EQ(CubicWeight<CubicLagrange>(1), 0x1p-53);
+}
+
+// Their bracketing fixes their roundings, so the pieces are written here as the interface states them, with their
+// constants as written, and must agree bit for bit at distances that are no binary fractions.
+TEST(CubicKernels, RoundAsBracketed) {
+  using Piece = f64 (*)(f64);
+  const std::array<std::array<Piece, 2>, 4> forms = {{
+      {[](f64 a) { return a * ((0.5 * a * a - a) - 0.5) + 1; },
+       [](f64 a) { return a * ((-0.16666666666666666 * a * a + a) - 1.8333333333333333) + 1; }},
+      {[](f64 a) { return a * (0.5 * a * a - a) + 0.6666666666666666; },
+       [](f64 a) { return ((1.3333333333333333 - a) - a) + (-0.16666666666666666 * a * a + a) * a; }},
+      {[](f64 a) { return a * ((1.5 * a - 2.5) * a) + 1; }, [](f64 a) { return a * ((-0.5 * a + 2.5) * a - 4) + 2; }},
+      {[](f64 a) { return a * ((0.95 * a - 1.7) * a) + 0.8333333333333334; },
+       [](f64 a) { return a * ((-0.38333333333333336 * a + 2) * a - 3.4) + 1.8666666666666667; }},
+  }};
+  const std::array<Piece, 4> kernels = {CubicWeight<CubicLagrange>, CubicWeight<CubicBSpline>,
+                                        CubicWeight<CubicCatmullRom>, CubicWeight<CubicB05C03>};
+  for (size_t n = 0; n < kernels.size(); ++n) {
+    for (i32 k = 0; k < 2000; ++k) {
+      const f64 d = k * 0.001;
+      ASSERT_EQ(kernels[n](d), forms[n][d < 1 ? 0 : 1](d)) << "kernel " << n << ", distance " << d;
+    }
+  }
+}
+
+// A distance of exactly 1 takes the outer polynomial, and one of 2 is beyond both. Each piece's rounding shows.
+TEST(CubicKernels, ChangePiecesAt1And2) {
+  using Weights = std::array<f64, 4>;
+  const auto weights = [](f64 d) {
+    return Weights{CubicWeight<CubicLagrange>(d), CubicWeight<CubicBSpline>(d), CubicWeight<CubicCatmullRom>(d),
+                   CubicWeight<CubicB05C03>(d)};
+  };
+  EXPECT_EQ(weights(0), (Weights{1, 0.6666666666666666, 1, 0.8333333333333334}));
+  EXPECT_EQ(weights(1), (Weights{0x1p-53, 0.16666666666666663, 0, 0.08333333333333348}));
+  // The outer pieces of Lagrange and of B = 0.5, C = 0.3 leave 2^-51 here.
+  EXPECT_EQ(weights(2), (Weights{0, 0, 0, 0}));
+  EXPECT_GT(CubicWeight<CubicBSpline>(std::nextafter(2.0, 0.0)), 0);
 }
 
 TEST(ToElement, RoundsNearTiesUpAndSaturates) {
   EXPECT_EQ(ToElement<u8>(1.49999995), 2);
   EXPECT_EQ(ToElement<u8>(1.4999998), 1);
+  // Fractions from 0.4999999 on round up.
+  EXPECT_EQ(ToElement<u8>(1.49999991), 2);
+  EXPECT_EQ(ToElement<u8>(1.49999989), 1);
+  EXPECT_EQ(ToElement<u16>(65534.49999991), 65535);
+  EXPECT_EQ(ToElement<u16>(65534.49999989), 65534);
   EXPECT_EQ(ToElement<u8>(-3.2), 0);
   EXPECT_EQ(ToElement<u8>(255.6), 255);
   EXPECT_EQ(ToElement<u16>(70000), 65535);

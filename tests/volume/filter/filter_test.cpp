@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -102,6 +104,29 @@ TEST(Filter, RoundsAndSaturates) {
   }
 }
 
+// Only cubes of 3 and of 5 sum in floats, whose reciprocal of 14 makes 91 / 14 a tie, and need the work buffer.
+TEST(Filter, TakesTheFastPathForCubesOf3And5Alone) {
+  const struct {
+    VeskVolume extent;
+    bool fast;
+  } cases[] = {
+      {{3, 3, 3}, true},  {{5, 5, 5}, true},  {{3, 5, 3}, false}, {{5, 3, 5}, false}, {{3, 3, 5}, false},
+      {{5, 5, 3}, false}, {{4, 4, 4}, false}, {{1, 1, 1}, false}, {{6, 6, 6}, false},
+  };
+  for (const auto& c : cases) {
+    for (const i32 width : kWidths) {
+      Kernel kernel = Uniform(c.extent, 0, 14);
+      kernel.weights[0] = 1;
+      Fixture f(kernel, {width, 1, 1});
+      f.src.Fill([](i32, i32, i32) { return 91; });
+      ASSERT_EQ(f.Run(), StatusOk);
+      EXPECT_EQ(f.dst.Values(), std::vector<i16>(width, c.fast ? 7 : 6)) << &c - cases;
+      f.buffer = nullptr;
+      EXPECT_EQ(f.Run(), c.fast ? StatusNullPointer : StatusOk) << &c - cases;
+    }
+  }
+}
+
 TEST(Filter, ReflectsTheKernelAboutItsAnchor) {
   Fixture f({{2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8}, 1}, {2, 2, 2});
   f.src.Fill([](i32 x, i32 y, i32 z) { return x == 1 && y == 1 && z == 1; });
@@ -140,11 +165,21 @@ TEST(Filter, FollowsTheFormulaAtTheLimits) {
                                  {{4, 1, 1}, {16384, 16384, 16384, 16385}, 1 << 17},
                                  {{2, 1, 1}, {-32768, -32767}, 1 << 17},
                                  {{2, 1, 1}, {-32768, -32768}, 1 << 17},
-                                 {{1, 1, 1}, {32768}, 1 << 17}};
-  for (const i32 weight : {511, 513, 32767}) {
+                                 {{1, 1, 1}, {32768}, 1 << 17},
+                                 {{1, 1, 1}, {32767}, 1 << 17},
+                                 {{1, 1, 1}, {-32769}, 1 << 17},
+                                 {{1, 1, 1}, {-32768}, 1 << 17}};
+  // Rows of 512 reach 2^24 exactly. Weights of 32768 and more do not fit 16 bits, but -32768 does.
+  for (const i32 weight : {511, 512, 513, 32767, 32768, 32769}) {
     kernels.push_back(Uniform({3, 3, 3}, 0, 1));
     for (const i32 row : {0, 1, 2, 3, 4, 5, 6, 7}) kernels.back().weights[3 * row] = row % 4 < 2 ? weight : -weight;
     kernels.back().weights[26] = 1;
+  }
+  // The one weight that does not fit 16 bits is met first, or last; so is the one row that a float cannot hold.
+  for (const auto& [at, weight] : {std::pair{26, 32768}, std::pair{0, 32768}, std::pair{0, 513}}) {
+    kernels.push_back(Uniform({3, 3, 3}, 0, 1));
+    kernels.back().weights[at] = weight;
+    kernels.back().weights[at == 0 ? 26 : 0] = 1;
   }
   Random random(2);
   for (const Kernel& kernel : kernels) {
@@ -177,12 +212,17 @@ TEST(Filter, ReportsTheFirstFaultAndWritesNothing) {
       {StatusNullPointer, [](Fixture& f) { f.srcTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.weights = nullptr; }},
+      {StatusBadSize, [](Fixture& f) { f.dstVolume.width = 0; }},
       {StatusBadSize, [](Fixture& f) { f.dstVolume.height = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.dstVolume.depth = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.kernel.extent.width = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.kernel.extent.height = 0; }},
       {StatusBadSize, [](Fixture& f) { f.kernel.extent.depth = -1; }},
       {StatusBadSize, [](Fixture& f) { f.kernel.divisor = 0; }},
       {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.srcPlanes.front() = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.srcPlanes.back() = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.dstPlanes.front() = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstPlanes.back() = nullptr; }},
   };
   for (const i32 size : {3, 5}) {
@@ -204,16 +244,35 @@ TEST(Filter, ReportsTheFirstFaultAndWritesNothing) {
 }
 
 TEST(FilterBufSize, IsReportedOrRefused) {
-  i32 size = 0;
-  EXPECT_EQ(veskFilterGetBufSize({536870895, 1, 1}, {1, 1, 1}, 1, &size), StatusOk);
-  EXPECT_EQ(size, kInt32Max - 3);
-  EXPECT_EQ(veskFilterGetBufSize({100, 7, 8}, {3, 3, 3}, 1, &size), StatusOk);
+  constexpr i32 kUntouched = -1;
+  const struct {
+    VeskVolume dst, kernel;
+    i32 channels;
+    VeskStatus status;
+    i32 size;
+  } cases[] = {
+      {{100, 7, 8}, {3, 3, 3}, 1, StatusOk, 464},
+      {{1, 1, 1}, {1, 1, 1}, 1, StatusOk, 68},
+      // The widest row whose size fits 31 bits, and one voxel more.
+      {{536870895, 1, 1}, {1, 1, 1}, 1, StatusOk, kInt32Max - 3},
+      {{536870896, 1, 1}, {1, 1, 1}, 1, StatusBadSize, kUntouched},
+      {{1 << 29, 1, 1}, {1, 1, 1}, 1, StatusBadSize, kUntouched},
+      {{0, 1, 1}, {1, 1, 1}, 3, StatusBadSize, kUntouched},
+      {{1, 0, 1}, {1, 1, 1}, 3, StatusBadSize, kUntouched},
+      {{1, 1, 0}, {1, 1, 1}, 3, StatusBadSize, kUntouched},
+      {{1, 1, 1}, {0, 1, 1}, 3, StatusBadSize, kUntouched},
+      {{1, 1, 1}, {1, 0, 1}, 3, StatusBadSize, kUntouched},
+      {{1, 1, 1}, {1, 1, -1}, 3, StatusBadSize, kUntouched},
+      {{kInt32Max, 1, 1}, {1, 1, 1}, 3, StatusBadChannelCount, kUntouched},
+      {{1, 1, 1}, {1, 1, 1}, 0, StatusBadChannelCount, kUntouched},
+      {{1, 1, 1}, {1, 1, 1}, 2, StatusBadChannelCount, kUntouched},
+  };
+  for (const auto& c : cases) {
+    i32 size = kUntouched;
+    EXPECT_EQ(veskFilterGetBufSize(c.dst, c.kernel, c.channels, &size), c.status) << &c - cases;
+    EXPECT_EQ(size, c.size) << &c - cases;
+  }
   EXPECT_EQ(veskFilterGetBufSize({0, 1, 1}, {1, 1, 1}, 3, nullptr), StatusNullPointer);
-  EXPECT_EQ(veskFilterGetBufSize({1, 1, 0}, {1, 1, 1}, 3, &size), StatusBadSize);
-  EXPECT_EQ(veskFilterGetBufSize({1, 1, 1}, {1, 0, 1}, 3, &size), StatusBadSize);
-  EXPECT_EQ(veskFilterGetBufSize({kInt32Max, 1, 1}, {1, 1, 1}, 3, &size), StatusBadChannelCount);
-  EXPECT_EQ(veskFilterGetBufSize({536870896, 1, 1}, {1, 1, 1}, 1, &size), StatusBadSize);
-  EXPECT_EQ(size, 464);
 }
 
 #ifdef VESK_HAS_SPARSE_MEMORY
@@ -227,6 +286,28 @@ TEST(Filter, OffsetsGoBeyond32Bits) {
                                 {0, kAnchorRow, 0}, 1, nullptr),
             StatusOk);
   for (i32 y = 0; y < kRows; ++y) EXPECT_EQ(*row(dst, y), y + 1);
+}
+
+// The fast path, on rows of blocks and on single columns. All three planes are one, whose row r holds r + 1, so a cube
+// of ones divided by 9 gives 3 y + 6.
+TEST(Filter, FastPathOffsetsGoBeyond32Bits) {
+  constexpr i32 kStep = kInt32Max - 1, kRows = 3;
+  const std::vector<i32> ones(27, 1);
+  for (const i32 width : {16, 3}) {
+    const SparseBytes src(i64{kStep} * (kRows + 2)), dst(i64{kStep} * kRows);
+    const auto row = [](const SparseBytes& bytes, i64 y) { return reinterpret_cast<i16*>(bytes.data() + y * kStep); };
+    for (i32 y = 0; y < kRows + 2; ++y) std::fill_n(row(src, y), width + 2, static_cast<i16>(y + 1));
+    const std::array<const i16*, 3> srcPlanes = {row(src, 0), row(src, 0), row(src, 0)};
+    i16* const dstPlane = row(dst, 0);
+    GuardedBytes buffer(4 * width + 64);
+    ASSERT_EQ(veskFilter_16s_C1PV(srcPlanes.data(), kStep, &dstPlane, kStep, {width, kRows, 1}, ones.data(), {3, 3, 3},
+                                  {2, 2, 2}, 9, buffer.data()),
+              StatusOk);
+    for (i32 y = 0; y < kRows; ++y)
+      EXPECT_EQ(std::vector<i16>(row(dst, y), row(dst, y) + width),
+                std::vector<i16>(width, static_cast<i16>(3 * y + 6)))
+          << y;
+  }
 }
 #endif
 

@@ -17,31 +17,64 @@ namespace {
 constexpr f64 kNan = std::numeric_limits<f64>::quiet_NaN();
 constexpr VeskCuboid kUnit = {0, 0, 0, 1, 1, 1};
 
+using Fields = std::array<i32, 6>;
+using Axes = std::array<f64, 3>;
+// Unless a case of the covered box says otherwise, y is scaled by 1.5 and z by 2 and moved by 1, which makes kUnit
+// {0, 1, 1, 2} in y, z.
+constexpr Axes kFactor = {1, 1.5, 2}, kShift = {0, 0, 1};
+constexpr Fields kUnitCovered = {0, 0, 1, 1, 2, 2};
+
 TEST(ResizeCuboid, CoversTheScaledBox) {
-  using Fields = std::array<i32, 6>;
   constexpr Fields kUntouched = {-1, -1, -1, -1, -1, -1};
   const struct {
     VeskCuboid src;
-    f64 xFactor, xShift;
-    i32 code;
-    VeskStatus status;
-    Fields expected;
+    Axes factor = kFactor, shift = kShift;
+    i32 code = InterLinear;
+    VeskStatus status = StatusOk;
+    Fields expected = kUnitCovered;
   } cases[] = {
-      {{2, 0, 0, 3, 3, 3}, 1.5, 0, InterLinear, StatusOk, {3, 0, 1, 5, 5, 6}},
-      {{0, 2, 1, 3, 1, 1}, 1.5, -2, InterNearest, StatusOk, {0, 3, 3, 3, 2, 2}},
-      {kUnit, 1, 0.5, InterCubicB05C03, StatusOk, {0, 0, 1, 2, 2, 2}},
-      {{8, 0, 0, kInt32Max, 1, 1}, 0.5, 0, InterLinear, StatusOk, {4, 0, 1, 1 << 30, 2, 2}},
-      {kUnit, 4e9, -3e9, InterLinear, StatusOk, {0, 0, 1, 1000000000, 2, 2}},
-      {{2, 0, 0, 3, 3, 3}, 1.5, -10, InterLinear, StatusNothingToDo, kUntouched},
-      {kUnit, kNan, 0, InterLinear, StatusNothingToDo, kUntouched},
-      {kUnit, 1, 3e9, InterLinear, StatusNothingToDo, kUntouched},
-      {{0, -1, 0, 1, 1, 1}, 0, 0, 3, StatusBadSize, kUntouched},
-      {kUnit, 0, 0, 3, StatusBadResizeFactor, kUntouched},
-      {kUnit, 1, 0, InterLanczos, StatusBadInterpolation, kUntouched},
+      {{2, 0, 0, 3, 3, 3}, {1.5, 1.5, 2}, kShift, InterLinear, StatusOk, {3, 0, 1, 5, 5, 6}},
+      {{0, 2, 1, 3, 1, 1}, {1.5, 1.5, 2}, {-2, 0, 1}, InterNearest, StatusOk, {0, 3, 3, 3, 2, 2}},
+      {kUnit, kFactor, {0.5, 0, 1}, InterCubicB05C03, StatusOk, {0, 0, 1, 2, 2, 2}},
+      {{8, 0, 0, kInt32Max, 1, 1}, {0.5, 1.5, 2}, kShift, InterLinear, StatusOk, {4, 0, 1, 1 << 30, 2, 2}},
+      {kUnit, {4e9, 1.5, 2}, {-3e9, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 1000000000, 2, 2}},
+      // A centre within 1e-10 of either end is covered, and one beyond it is not.
+      {kUnit, kFactor, {0.5 + 0.9e-10, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 2, 2, 2}},
+      {kUnit, kFactor, {0.5 + 1.1e-10, 0, 1}, InterLinear, StatusOk, {1, 0, 1, 1, 2, 2}},
+      {kUnit, kFactor, {-0.5 - 0.9e-10, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 1, 2, 2}},
+      {kUnit, kFactor, {-0.5 - 1.1e-10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
+      // Each axis empty alone.
+      {{2, 0, 0, 3, 3, 3}, {1.5, 1.5, 2}, {-10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
+      {kUnit, kFactor, {0, -10, 1}, InterLinear, StatusNothingToDo, kUntouched},
+      {kUnit, kFactor, {0, 0, -10}, InterLinear, StatusNothingToDo, kUntouched},
+      {kUnit, {kNan, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
+      {kUnit, kFactor, {3e9, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
+      {{0, 0, 0, 3, 1, 1}, {1e9, 1.5, 2}, {10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},  // The end, 3e9.
+      // The smallest factor passes, and so does every code.
+      {kUnit, {0x1p-1074, 1.5, 2}, {0.5, 0, 1}},
+      {kUnit, kFactor, kShift, InterCubicLagrange},
+      {kUnit, kFactor, kShift, InterCubicBSpline},
+      {kUnit, kFactor, kShift, InterCubicCatmullRom},
+      {{-1, 0, 0, 1, 1, 1}, kFactor, kShift, 3, StatusBadSize, kUntouched},
+      {{0, -1, 0, 1, 1, 1}, {0, 0, 0}, kShift, 3, StatusBadSize, kUntouched},
+      {{0, 0, -1, 1, 1, 1}, kFactor, kShift, 3, StatusBadSize, kUntouched},
+      {{0, 0, 0, 0, 1, 1}, kFactor, kShift, 3, StatusBadSize, kUntouched},
+      {{0, 0, 0, 1, 0, 1}, kFactor, kShift, 3, StatusBadSize, kUntouched},
+      {{0, 0, 0, 1, 1, 0}, kFactor, kShift, 3, StatusBadSize, kUntouched},
+      {kUnit, {0, 1.5, 2}, kShift, 3, StatusBadResizeFactor, kUntouched},
+      {kUnit, {1, -0.0, 2}, kShift, 3, StatusBadResizeFactor, kUntouched},
+      {kUnit, {1, 1.5, 0}, kShift, 3, StatusBadResizeFactor, kUntouched},
+      {kUnit, kFactor, kShift, 0, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, 3, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, 8, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, InterLanczos, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
     auto covered = std::bit_cast<VeskCuboid>(kUntouched);
-    EXPECT_EQ(veskGetResizeCuboid(c.src, &covered, c.xFactor, 1.5, 2, c.xShift, 0, 1, c.code), c.status) << &c - cases;
+    EXPECT_EQ(veskGetResizeCuboid(c.src, &covered, c.factor[0], c.factor[1], c.factor[2], c.shift[0], c.shift[1],
+                                  c.shift[2], c.code),
+              c.status)
+        << &c - cases;
     EXPECT_EQ(std::bit_cast<Fields>(covered), c.expected) << &c - cases;
   }
   EXPECT_EQ(veskGetResizeCuboid({}, nullptr, 0, 0, 0, 0, 0, 0, 3), StatusNullPointer);
@@ -65,9 +98,25 @@ TEST(ResizeBufSize, IsReportedOrRefused) {
       {kUnit, {0, 0, 0, kWidestNearest + 1, 1, 1}, 1, InterNearest, StatusBadSize, kUntouched},
       {kUnit, {0, 0, 0, 16384, 16384, 1}, 1, InterLinear, StatusBadSize, kUntouched},
       {kUnit, {0, 0, 0, kInt32Max, kInt32Max, 1}, 1, InterCubicBSpline, StatusBadSize, kUntouched},
+      // The widest regions whose sizes fit 31 bits, and one column more.
+      {kUnit, {0, 0, 0, 38347895, 1, 1}, 1, InterLinear, StatusOk, kInt32Max - 63},
+      {kUnit, {0, 0, 0, 38347896, 1, 1}, 1, InterLinear, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 3780769, 1, 1}, 1, InterCubicCatmullRom, StatusOk, kInt32Max - 127},
+      {kUnit, {0, 0, 0, 3780770, 1, 1}, 1, InterCubicCatmullRom, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1 << 29, 1, 1}, 1, InterNearest, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1 << 24, 1, 1}, 1, InterCubicLagrange, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1, kInt32Max, 1}, 1, InterNearest, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1, 1, kInt32Max}, 1, InterNearest, StatusBadSize, kUntouched},
+      {{-1, 0, 0, 1, 1, 1}, kUnit, 3, 3, StatusBadSize, kUntouched},
       {{0, 0, 0, 1, 0, 1}, kUnit, 3, 3, StatusBadSize, kUntouched},
+      {kUnit, {0, -1, 0, 1, 1, 1}, 3, 3, StatusBadSize, kUntouched},
       {kUnit, {0, 0, -1, 1, 1, 1}, 3, 3, StatusBadSize, kUntouched},
-      {kUnit, kUnit, 3, 3, StatusBadChannelCount, kUntouched},
+      {kUnit, {0, 0, 0, 0, 1, 1}, 3, 3, StatusBadSize, kUntouched},
+      {kUnit, {0, 0, 0, 1, 1, 0}, 3, 3, StatusBadSize, kUntouched},
+      {kUnit, kUnit, 0, 3, StatusBadChannelCount, kUntouched},
+      {kUnit, kUnit, 2, 3, StatusBadChannelCount, kUntouched},
+      {kUnit, kUnit, 1, 0, StatusBadInterpolation, kUntouched},
+      {kUnit, kUnit, 1, 8, StatusBadInterpolation, kUntouched},
       {kUnit, {0, 0, 0, kInt32Max, 1, 1}, 1, 3, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
@@ -103,18 +152,48 @@ TEST(Resize, ReportsTheFirstFaultAndWritesNothing) {
       {StatusNullPointer, [](Fixture& f) { f.srcTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVolume.width = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVolume.height = 0; }},
       {StatusBadSize, [](Fixture& f) { f.call.srcVolume.depth = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.x = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.width = 0; }},
       {StatusBadSize, [](Fixture& f) { f.call.srcVoi.y = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.height = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.z = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.depth = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.x = -1; }},
       {StatusBadSize, [](Fixture& f) { f.call.dstVoi.width = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.y = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.height = 0; }},
+      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.z = -1; }},
+      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.depth = 0; }},
+      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[0] = -0.0; }},
       {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[1] = 0; }},
       {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[2] = -1; }},
+      {StatusBadInterpolation, [](Fixture& f) { f.call.code = 0; }},
       {StatusBadInterpolation, [](Fixture& f) { f.call.code = 3; }},
-      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.x = 4; }},
+      {StatusBadInterpolation, [](Fixture& f) { f.call.code = 8; }},
+      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.x = f.call.srcVolume.width; }},
+      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.y = f.call.srcVolume.height; }},
+      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.z = f.call.srcVolume.depth; }},
+      {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.x = 1000; }},
       {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.y = 1000; }},
+      {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.z = 1000; }},
       {StatusNothingToDo, [](Fixture& f) { f.call.shift[1] = 3e9; }},
+      // The smallest factor passes the test of factors.
+      {StatusNothingToDo, [](Fixture& f) { f.call.factor[0] = 0x1p-1074, f.call.shift[0] = 0; }},
       {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[0] = kNan; }},
       {StatusBadResizeFactor, [](Fixture& f) { f.call.shift[0] = kNan; }},
+      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[1] = 1e-21, f.call.shift[1] = 0.5 + 5e-11; }},
       {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[2] = 1e-21, f.call.shift[2] = 0.5 + 5e-11; }},
+      // The region's first column maps to source column 2^30, its last to 2^31, once the far end of the source has
+      // been rounded up to that.
+      {StatusBadResizeFactor,
+       [](Fixture& f) {
+         f.call.srcVolume.width = f.call.srcVoi.width = kInt32Max;
+         f.call.factor[0] = 0x1p-30, f.call.shift[0] = 0x1p29 + 0.5;
+         f.call.dstVoi.x = 1 << 29, f.call.dstVoi.width = 3;
+       }},
       {StatusNullPointer, [](Fixture& f) { f.dstPlanes.back() = nullptr; }},
   };
   for (const i32 code : {InterNearest, InterLinear, InterCubicBSpline}) {

@@ -124,6 +124,37 @@ const Shape kShapes[] = {
      {4, 5, 2, 24, 3, 3},
      {2, 3, 2, kInt32Max, 4, 3},
      {1, 5, 0, 40, 3, 7}},
+    {"trimmed at the far faces",
+     {6, 5, 4},
+     {2, 1.5, 1},
+     {0, 0, 0},
+     {2, 3, 1, 10, 5, 3},
+     {1, 2, 1, 100, 100, 100},
+     {0, 0, 0, 20, 20, 20}},
+    {"clipped below", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {3, 2, 1, 9, 6, 3}, {}, {3, 2, 1, 100, 100, 100}},
+    {"clipped above", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {0, 0, 0, 11, 7, 3}, {}, {0, 0, 0, 11, 7, 3}},
+    // Centres 0.9e-10 beyond the ends of the source, where they are still covered, and 1.1e-10, where they are not.
+    // Along z, sources 1e-10 after a boundary between two voxels, which for one tap is a tie, plus or minus 0.1e-10.
+    {"ends within reach of centres",
+     {4, 4, 4},
+     {1, 1, 1},
+     {0.5 + 0.9e-10, -0.5 - 0.9e-10, 0.5 - 0.9e-10},
+     {0, 0, 0, 5, 4, 5},
+     {},
+     {0, 0, 0, 9, 9, 9}},
+    {"ends out of reach of centres",
+     {4, 4, 4},
+     {1, 1, 1},
+     {0.5 + 1.1e-10, -0.5 - 1.1e-10, 0.5 - 1.1e-10},
+     {1, 0, 0, 4, 3, 4},
+     {},
+     {0, 0, 0, 9, 9, 9}},
+    // Fractions 0.9e-7 and 1.1e-7 of an 8u weight unit below one half: the first is taken as one half.
+    {"fractions a hair below a whole weight",
+     {4, 4, 4},
+     {1, 1, 1},
+     {0, 0.9e-7 / 16384 - 0.5, 1.1e-7 / 16384 - 0.5},
+     {0, 0, 0, 4, 4, 4}},
     {"a coordinate just past the last voxel",
      {5, 5, 5},
      {0.2, 0.2, 0.2},
@@ -205,6 +236,17 @@ TYPED_TEST(ResizeValues, FollowTheFormula) {
       SCOPED_TRACE(testing::Message() << shape.name << ", code " << code);
       ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return random.Element<TypeParam>(); });
       ExpectFormula<TypeParam>(shape, code, random, [&](i32, i32, i32) { return Extreme<TypeParam>(random); });
+    }
+  }
+}
+
+// A zero's sign survives wherever every product of a sum is -0.
+TEST(ResizeValues, KeepTheSignOfZero) {
+  Random random(4);
+  for (const Shape& shape : kShapes) {
+    for (const i32 code : kVolumeCodes) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", code " << code);
+      ExpectFormula<f32>(shape, code, random, [](i32, i32, i32) { return -0.0F; });
     }
   }
 }
