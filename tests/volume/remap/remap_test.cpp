@@ -1,5 +1,7 @@
+#include <cmath>
 #include <limits>
 
+#include "frame/checked.h"
 #include "tests/support/sparse.h"
 #include "tests/volume/remap/cases.h"
 
@@ -199,6 +201,70 @@ TEST(Remap, RefusesInOrder) {
                                   {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
                                   {"z map plane", StatusNullPointer, [](Call& c) { c.maps[2] = kNullPlanes<f32>; }},
                               });
+}
+
+TEST(Remap, HoldsEachLimitOfItsArguments) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
+  ExpectLimitsHeld<Call>(
+      Call(src, maps, dst, InterLinear), dst,
+      {
+          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
+          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
+          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
+          {"box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
+          {"box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
+          {"box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
+          {"box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
+          {"box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
+          {"box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
+          {"destination width", StatusBadSize, [](Call& c, bool past) { c.dstVolume.width = past ? 0 : 1; }},
+          {"destination height", StatusBadSize, [](Call& c, bool past) { c.dstVolume.height = past ? 0 : 1; }},
+          {"destination depth", StatusBadSize, [](Call& c, bool past) { c.dstVolume.depth = past ? 0 : 1; }},
+          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
+          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
+          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+      });
+}
+
+// A box that reaches far past the volume is cut to it, as if it ended there.
+TEST(Remap, CutsABoxOfAnySize) {
+  const StridedVolume<u8> src = Noise<u8>({5, 4, 6});
+  const auto maps = MakeMaps({6, 5, 7}, [](i32 x, i32 y, i32 z) { return Xyz{x * 0.8, y * 0.75, z * 0.85}; });
+  const StridedVolume<u8> whole(maps[0].Extent()), cut(maps[0].Extent());
+  Call call(src, maps, whole, InterCubicCatmullRom);
+  call.srcVoi = {1, 1, 1, kInt32Max, kInt32Max, kInt32Max};
+  ASSERT_EQ(call.Run(), StatusOk);
+  call.dst = cut.Planes();
+  call.srcVoi = {1, 1, 1, 4, 3, 5};
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(whole.Values(), cut.Values());
+  EXPECT_FALSE(IsUnwritten(whole));
+}
+
+// The codes beside each accepted one, and those that only the image engines know.
+TEST(Remap, AcceptsExactlyItsCodes) {
+  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+  const auto maps = ConstantMaps(dst.Extent(), {1, 1, 0});
+  const struct {
+    i32 code;
+    bool volume, plane;
+  } cases[] = {{-1, false, false},
+               {0, false, false},
+               {InterNearest, true, true},
+               {InterLinear, true, true},
+               {3, false, false},
+               {InterCubicLagrange, true, true},
+               {InterCubicBSpline, true, false},
+               {InterCubicCatmullRom, true, true},
+               {InterCubicB05C03, true, false},
+               {8, false, false},
+               {InterLanczos, false, false},
+               {i32{InterNearest} | InterSmoothEdge, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(volume, maps, dst, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
+    EXPECT_EQ(Call(plane, maps, dst, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
+  }
 }
 
 TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {

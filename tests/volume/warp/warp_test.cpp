@@ -1,3 +1,5 @@
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "frame/checked.h"
@@ -164,6 +166,60 @@ TEST(Warp, RefusesInOrder) {
                               });
 }
 
+TEST(Warp, HoldsEachLimitOfItsArguments) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  ExpectLimitsHeld<Call>(
+      Call(src, dst, kIdentity, InterLinear), dst,
+      {
+          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
+          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
+          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
+          {"source box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
+          {"source box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
+          {"source box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
+          {"source box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
+          {"source box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
+          {"source box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
+          {"destination box x", StatusBadSize, [](Call& c, bool past) { c.dstVoi.x = past ? -1 : 0; }},
+          {"destination box y", StatusBadSize, [](Call& c, bool past) { c.dstVoi.y = past ? -1 : 0; }},
+          {"destination box z", StatusBadSize, [](Call& c, bool past) { c.dstVoi.z = past ? -1 : 0; }},
+          {"destination box width", StatusBadSize, [](Call& c, bool past) { c.dstVoi.width = past ? 0 : 1; }},
+          {"destination box height", StatusBadSize, [](Call& c, bool past) { c.dstVoi.height = past ? 0 : 1; }},
+          {"destination box depth", StatusBadSize, [](Call& c, bool past) { c.dstVoi.depth = past ? 0 : 1; }},
+          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
+          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
+          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+      });
+}
+
+// The codes beside each accepted one, and those that only the image engines know.
+TEST(Warp, AcceptsExactlyItsCodes) {
+  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+  const struct {
+    i32 code;
+    bool volume, plane;
+  } cases[] = {{-1, false, false},
+               {0, false, false},
+               {InterNearest, true, true},
+               {InterLinear, true, true},
+               {3, false, false},
+               {InterCubicLagrange, true, true},
+               {InterCubicBSpline, true, false},
+               {InterCubicCatmullRom, true, true},
+               {InterCubicB05C03, true, false},
+               {8, false, false},
+               {InterLanczos, false, false},
+               {i32{InterNearest} | InterSmoothEdge, false, false}};
+  constexpr VeskCuboid kBox = {0, 0, 0, 1, 1, 1};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(volume, dst, kIdentity, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
+    EXPECT_EQ(Call(plane, dst, kIdentity, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
+    i32 size = -1;
+    EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, c.code, &size), c.volume ? StatusOk : StatusBadInterpolation);
+    EXPECT_EQ(size, c.volume ? 0 : -1) << c.code;
+  }
+}
+
 TEST(Warp, JudgesMatrices) {
   const StridedVolume<u8> src = Noise<u8>({2, 2, 2}), dst({2, 2, 2});
   // With a bad code, only a matrix that fails the first test is reported.
@@ -268,6 +324,37 @@ TEST(Warp, ReportsABufferSizeOfZero) {
   EXPECT_EQ(size, -1);
   EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, InterCubicB05C03, &size), StatusOk);
   EXPECT_EQ(size, 0);
+}
+
+// Each field of either box alone, and the channel count, at its limit and one past it.
+TEST(Warp, SizeQueryHoldsEachLimit) {
+  const struct {
+    const char* name;
+    i32 accepted, past;
+    i32 VeskCuboid::*field;
+  } fields[] = {{"x", 0, -1, &VeskCuboid::x},          {"y", 0, -1, &VeskCuboid::y},
+                {"z", 0, -1, &VeskCuboid::z},          {"width", 1, 0, &VeskCuboid::width},
+                {"height", 1, 0, &VeskCuboid::height}, {"depth", 1, 0, &VeskCuboid::depth}};
+  constexpr VeskCuboid kBox = {4, 4, 4, 4, 4, 4};
+  for (const auto& f : fields) {
+    for (const bool source : {true, false}) {
+      for (const bool past : {true, false}) {
+        VeskCuboid srcVoi = kBox, dstVoi = kBox;
+        VeskCuboid& box = source ? srcVoi : dstVoi;
+        box.*f.field = past ? f.past : f.accepted;
+        i32 size = -1;
+        EXPECT_EQ(veskWarpAffineGetBufSize(srcVoi, dstVoi, 1, InterLinear, &size), past ? StatusBadSize : StatusOk)
+            << (source ? "source " : "destination ") << f.name << (past ? ", past the limit" : "");
+        EXPECT_EQ(size, past ? -1 : 0);
+      }
+    }
+  }
+  for (const i32 channels : {0, 1, 2}) {
+    i32 size = -1;
+    EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, channels, InterLinear, &size),
+              channels == 1 ? StatusOk : StatusBadChannelCount);
+    EXPECT_EQ(size, channels == 1 ? 0 : -1) << channels;
+  }
 }
 
 }  // namespace
