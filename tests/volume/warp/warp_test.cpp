@@ -112,6 +112,28 @@ TYPED_TEST(WarpVolume, AgreesWithTheRemapThroughTheSamePositions) {
   }
 }
 
+// The matrix takes the source's integer point (6, 2, 3) to destination voxel (4, 6, 0). With the inverse's sums in
+// their stated order, that voxel comes back to x = 6 exactly, y a hair above 2 and z a hair below 3. Other orders, or a
+// division by the determinant in place of a product with its reciprocal, move x off 6.
+TEST(Warp, InvertsInTheStatedOrder) {
+  constexpr WarpAffineCoeffs3D kMatrix = {
+      {{-1.7, -0.6, 0.2, 14.799999999999999}, {0.9, 1.1, 1.3, -5.5}, {1.5, 0.7, -1.7, -5.300000000000001}}};
+  const StridedVolume<u8> src = Noise<u8>({10, 10, 10});
+  const struct {
+    VeskCuboid voi;
+    bool written;
+  } cases[] = {{{6, 2, 2, 1, 2, 2}, true}, {{6, 1, 2, 1, 2, 2}, false}, {{6, 2, 3, 1, 2, 2}, false}};
+  for (const auto& c : cases) {
+    StridedVolume<u8> dst({5, 7, 1});
+    WarpCall<u8> call(src, dst, kMatrix, InterNearest);
+    call.srcVoi = c.voi;
+    call.dstVoi = {4, 6, 0, 1, 1, 1};
+    ASSERT_EQ(call.Run(), StatusOk);
+    EXPECT_EQ(dst.At(4, 6), c.written ? src.At(6, 2, 3) : kCanary) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
 TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
   StridedVolume<u16> src({2, 2, 2});
   const StridedVolume<u16> dst({1, 1, 1});
@@ -234,7 +256,51 @@ TEST(Warp, JudgesMatrices) {
       {{{{-1e-10, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
       {{{{9.99e-11, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
       {{{{1e-9, 0, 0, 1e300}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
-      {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse}};
+      {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse},
+      {{{{std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      {{{{-std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      // Rows 1 and 2 differ in one pair of columns alone: 0 and 2, then 0 and 1.
+      {{{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{1, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}}, kAccepted},
+      // Finite matrices whose inverse overflows in one column alone: x, y, z, then the translation.
+      {{{{2e-310, 0, 0, 0}, {0, 1e150, 0, 0}, {0, 0, 1e150, 0}}}, kNoInverse},
+      {{{{1e155, 0, 0, 0}, {0, 1e-310, 0, 0}, {0, 0, 1e155, 0}}}, kNoInverse},
+      {{{{1e155, 0, 0, 0}, {0, 1e155, 0, 0}, {0, 0, 1e-310, 0}}}, kNoInverse},
+      {{{{0.5, 0, 0, 1e308}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse}};
+
+  // Each diagonal entry alone at 1e-100 and one unit either side, the other two being 0. The first matrix exchanges y
+  // and z; its determinant is the entry, too small to invert.
+  const WarpAffineCoeffs3D exchanges[] = {{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}}},
+                                          {{{0, 0, 1, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}},
+                                          {{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0}}}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const Verdict inverted = axis == 0 ? kNoInverse : kAccepted;
+    const std::pair<f64, Verdict> entries[] = {{1, kAccepted},
+                                               {std::nextafter(1e-100, 1), inverted},
+                                               {-std::nextafter(1e-100, 1), inverted},
+                                               {1e-100, kDegenerate},
+                                               {-1e-100, kDegenerate},
+                                               {std::nextafter(1e-100, 0), kDegenerate},
+                                               {0, kDegenerate}};
+    for (const auto& [entry, verdict] : entries)
+      cases.emplace_back(exchanges[axis], verdict).first.c[axis][axis] = entry;
+  }
+
+  // Rows 1 and 2 of (0, p, q) and (0, 1, 1) are proportional where p and q are equal: within 1e-10 of p, or within
+  // 1e-10 of 0 if p is within 1e-200 of 0. The determinant is p - q.
+  const auto rows = [](f64 p, f64 q) { return WarpAffineCoeffs3D{{{1, 0, 0, 0}, {0, p, q, 0}, {0, 1, 1, 0}}}; };
+  constexpr f64 kP = 1.000000082740371, kQ = 1.000000082640371;
+  EXPECT_EQ((kP - kQ) / kP, 1e-10);
+  const std::pair<WarpAffineCoeffs3D, Verdict> agreements[] = {{rows(kP, kQ), kDegenerate},
+                                                               {rows(kP, std::nextafter(kQ, 2)), kDegenerate},
+                                                               {rows(kP, std::nextafter(kQ, 0)), kAccepted},
+                                                               {rows(1e-200, 1e-11), kDegenerate},
+                                                               {rows(std::nextafter(1e-200, 0), 1e-11), kDegenerate},
+                                                               {rows(std::nextafter(1e-200, 1), 1e-11), kNoInverse},
+                                                               {rows(0, 1e-10), kDegenerate},
+                                                               {rows(0, -1e-10), kDegenerate},
+                                                               {rows(0, std::nextafter(1e-10, 1)), kAccepted}};
+  cases.insert(cases.end(), std::begin(agreements), std::end(agreements));
   for (int entry = 0; entry < 12; ++entry) {
     for (const f64 value : {kNaN, HUGE_VAL}) {
       cases.emplace_back(kIdentity, kNoInverse).first.c[entry / 4][entry % 4] = value;
