@@ -136,6 +136,64 @@ TEST(Remap, NearestCopiesASignallingNaN) {
   EXPECT_EQ(Load<u32>(dst.Origin()), kSignalling);
 }
 
+// Taps start at trunc(s + 1e-7), and the nearest voxel is trunc(s + 0.5000001). Along each axis in turn the source
+// holds NaN where only a position taken as 1 reaches: index 2 for trilinear, 3 for cubic. Every voxel of the
+// destination row has the same position, in every lane of the samplers.
+TEST(Remap, TakesAPositionJustBelowAVoxelAsThatVoxel) {
+  constexpr f32 kSnapped = 0.99999994F, kShort = 0.99999988F;  // One and two floats below 1.
+  constexpr f32 kUp = 0.49999991F, kDown = 0.49999988F;
+  constexpr f32 kAnyFinite = HUGE_VALF;
+  const f32 kNaN32 = std::numeric_limits<f32>::quiet_NaN();
+  const std::array<f32, 5> ramp = {10, 20, 30, 40, 50}, linear = {1, 1, kNaN32, 1, 1}, cubic = {1, 1, 1, kNaN32, 1};
+  const struct {
+    i32 code;
+    f32 coordinate;
+    const std::array<f32, 5>& along;
+    f32 expected;
+  } cases[] = {{InterNearest, kUp, ramp, 20},
+               {InterNearest, kDown, ramp, 10},
+               {InterLinear, kSnapped, linear, kNaN32},
+               {InterLinear, kShort, linear, 1},
+               {InterCubicLagrange, kSnapped, cubic, kNaN32},
+               {InterCubicLagrange, kShort, cubic, kAnyFinite},
+               {InterCubicBSpline, kSnapped, cubic, kNaN32},
+               {InterCubicBSpline, kShort, cubic, kAnyFinite},
+               {InterCubicCatmullRom, kSnapped, cubic, kNaN32},
+               {InterCubicCatmullRom, kShort, cubic, kAnyFinite},
+               {InterCubicB05C03, kSnapped, cubic, kNaN32},
+               {InterCubicB05C03, kShort, cubic, kAnyFinite}};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const auto& c : cases) {
+      StridedVolume<f32> src({5, 5, 5});
+      src.Fill([&](i32 x, i32 y, i32 z) { return c.along[axis == 0 ? x : axis == 1 ? y : z]; });
+      Xyz p = {1, 1, 1};
+      p[axis] = c.coordinate;
+      const StridedVolume<f32> dst({6, 1, 1});
+      ASSERT_EQ(RemapCall<f32>(src, ConstantMaps(dst.Extent(), p), dst, c.code).Run(), StatusOk);
+      for (const f32 value : dst.Values()) {
+        const bool expected = c.expected == kAnyFinite ? std::isfinite(value) : SameBits(value, c.expected);
+        EXPECT_TRUE(expected) << "axis " << axis << ", code " << c.code << ", at " << c.coordinate << ": " << value;
+      }
+    }
+  }
+}
+
+// Each sum of a cubic starts from its first term, so negative zeros with weights of +0 or more sum to -0. A trilinear
+// step a + (b - a) f gives +0.
+TEST(Remap, KeepsTheSignOfZeroInEachBlend) {
+  StridedVolume<f32> src({4, 4, 4});
+  src.Fill([](i32, i32, i32) { return -0.0F; });
+  const struct {
+    i32 code;
+    bool negativeOnAVoxel, negativeBetween;
+  } cases[] = {{InterNearest, true, true},      {InterLinear, false, false},         {InterCubicLagrange, true, false},
+               {InterCubicBSpline, true, true}, {InterCubicCatmullRom, true, false}, {InterCubicB05C03, true, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::signbit(ValueAt(src, {1, 2, 1}, c.code)), c.negativeOnAVoxel) << c.code;
+    EXPECT_EQ(std::signbit(ValueAt(src, {1.5, 1.5, 1.5}, c.code)), c.negativeBetween) << c.code;
+  }
+}
+
 TEST(Remap, TrilinearInColumnZeroIgnoresColumnOne) {
   StridedVolume<f32> src({2, 2, 2});
   src.Fill([](i32 x, i32, i32) { return x == 0 ? 5 : kNaN; });

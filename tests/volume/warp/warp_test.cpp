@@ -150,6 +150,61 @@ TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
   EXPECT_GT(differences, 0);
 }
 
+// Positions are doubles, so each bound can be met exactly: the first position that trunc(s + 1e-7) or, for nearest,
+// trunc(s + 0.5000001) takes as 1, and the one before it. Along each axis in turn the source holds NaN where only a
+// position taken as 1 reaches; with a box that ends at 1, trilinear takes all of the voxel there or not quite. The
+// destination's x moves along another axis, five positions in two groups of the samplers.
+TEST(Warp, TakesAPositionJustBelowAVoxelAsThatVoxel) {
+  const f64 snapped = 1 - 1e-7, shortOf = std::nextafter(snapped, 0);
+  ASSERT_TRUE(snapped + 1e-7 == 1 && shortOf + 1e-7 < 1);
+  f64 down = 1 - 0.5000001;
+  while (down + 0.5000001 >= 1) down = std::nextafter(down, 0);
+  const f64 up = std::nextafter(down, 1);
+  constexpr f32 kNaN32 = std::numeric_limits<f32>::quiet_NaN(), kAnyFinite = HUGE_VALF;
+  const std::array<f32, 5> ramp = {10, 20, 30, 40, 50}, linear = {1, 1, kNaN32, 1, 1}, cubic = {1, 1, 1, kNaN32, 1},
+                           face = {0, 1e30F, 1, 1, 1};
+  const struct {
+    i32 code, last;
+    f64 position;
+    const std::array<f32, 5>& along;
+    f32 expected;
+  } cases[] = {{InterNearest, 4, up, ramp, 20},
+               {InterNearest, 4, down, ramp, 10},
+               {InterLinear, 4, snapped, linear, kNaN32},
+               {InterLinear, 4, shortOf, linear, 1},
+               {InterLinear, 1, snapped, face, 1e30F},
+               {InterLinear, 1, shortOf, face, static_cast<f32>(f64{1e30F} * shortOf)},
+               {InterCubicLagrange, 4, snapped, cubic, kNaN32},
+               {InterCubicLagrange, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicBSpline, 4, snapped, cubic, kNaN32},
+               {InterCubicBSpline, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicCatmullRom, 4, snapped, cubic, kNaN32},
+               {InterCubicCatmullRom, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicB05C03, 4, snapped, cubic, kNaN32},
+               {InterCubicB05C03, 4, shortOf, cubic, kAnyFinite}};
+  for (int axis = 0; axis < 3; ++axis) {
+    // Destination x, y and z come from source axes axis + 1, axis and axis + 2.
+    WarpAffineCoeffs3D matrix = {};
+    matrix.c[0][(axis + 1) % 3] = matrix.c[1][axis] = matrix.c[2][(axis + 2) % 3] = 1;
+    matrix.c[2][3] = -1;
+    for (const auto& c : cases) {
+      StridedVolume<f32> src({5, 5, 5});
+      src.Fill([&](i32 x, i32 y, i32 z) { return c.along[axis == 0 ? x : axis == 1 ? y : z]; });
+      const StridedVolume<f32> dst({5, 1, 1});
+      WarpCall<f32> call(src, dst, matrix, c.code);
+      call.matrix->c[1][3] = -c.position;
+      i32* const extents[] = {&call.srcVoi.width, &call.srcVoi.height, &call.srcVoi.depth};
+      *extents[axis] = c.last + 1;
+      ASSERT_EQ(call.Run(), StatusOk);
+      for (const f32 value : dst.Values()) {
+        const bool expected = c.expected == kAnyFinite ? std::isfinite(value) : SameBits(value, c.expected);
+        EXPECT_TRUE(expected) << "axis " << axis << ", code " << c.code << ", box to " << c.last << ", at "
+                              << c.position << ": " << value;
+      }
+    }
+  }
+}
+
 #ifdef VESK_HAS_SPARSE_MEMORY
 TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
   constexpr i32 kStep = kInt32Max, kLeft = kInt32Max - 2;
