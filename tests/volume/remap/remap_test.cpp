@@ -218,20 +218,40 @@ TEST(Remap, TestsBoundsThatNoFloatCanHold) {
 }
 
 #ifdef VESK_HAS_SPARSE_MEMORY
+// Rows lie 1 GiB apart in one mapping, and each holds 8 source voxels, then 2 values of each map, then 2 destination
+// voxels. Rows 2 to 7 start beyond 2 GiB, and rows 4 to 7 beyond 4 GiB.
 TEST(Remap, ReachesRowsBeyond4GiB) {
-  constexpr i32 kStep = 1 << 30;
+  constexpr i32 kStep = 1 << 30, kMaps = 64, kDst = 128;
   const SparseBytes memory(size_t{kStep} * 8);
-  for (size_t y = 0; y < 8; ++y) std::fill_n(memory.data() + y * kStep, 8, static_cast<u8>(10 * y));
-  const std::vector<const u8*> planes(4, memory.data());
-  const StridedVolume<u8> shape({8, 8, 4});
-  for (const i32 code : {InterNearest, InterLinear, InterCubicCatmullRom}) {
-    const StridedVolume<u8> dst({1, 1, 1});
-    const auto maps = ConstantMaps(dst.Extent(), {2, 5, 1});
-    RemapCall<u8> call(shape, maps, dst, code);
+  u8* const origin = memory.data();
+  for (size_t y = 0; y < 8; ++y) {
+    u8* const row = origin + y * kStep;
+    std::fill_n(row, 8, static_cast<u8>(10 * y));
+    for (i32 x = 0; x < 2; ++x) {
+      const f32 position[] = {static_cast<f32>(2 + x), static_cast<f32>(7 - y), 1};
+      for (i32 axis = 0; axis < 3; ++axis) Store(row + kMaps + 16 * axis + 4 * x, position[axis]);
+    }
+  }
+  const std::vector<const u8*> planes(4, origin);
+  const f32* const mapPlanes[] = {reinterpret_cast<const f32*>(origin + kMaps),
+                                  reinterpret_cast<const f32*>(origin + kMaps + 16),
+                                  reinterpret_cast<const f32*>(origin + kMaps + 32)};
+  u8* const dstPlane = origin + kDst;
+  const StridedVolume<u8> shape({8, 8, 4}), dstShape({2, 8, 1});
+  const auto mapShapes = ConstantMaps(dstShape.Extent(), {});
+  for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+    std::fill_n(dstPlane, 2, 0);
+    for (size_t y = 1; y < 8; ++y) std::fill_n(dstPlane + y * kStep, 2, 0);
+    RemapCall<u8> call(shape, mapShapes, dstShape, code);
     call.src = planes.data();
-    call.srcStep = kStep;
+    call.srcStep = call.mapStep = call.dstStep = kStep;
+    call.maps = {&mapPlanes[0], &mapPlanes[1], &mapPlanes[2]};
+    call.dst = &dstPlane;
     ASSERT_EQ(call.Run(), StatusOk);
-    EXPECT_EQ(dst.At(0, 0, 0), 50) << code;
+    for (size_t y = 0; y < 8; ++y) {
+      EXPECT_EQ(dstPlane[y * kStep], 70 - 10 * y) << code << ", row " << y;
+      EXPECT_EQ(dstPlane[y * kStep + 1], 70 - 10 * y) << code << ", row " << y;
+    }
   }
 }
 #endif

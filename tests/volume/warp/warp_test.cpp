@@ -218,6 +218,32 @@ TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
   ASSERT_EQ(call.Run(), StatusOk);
   for (i32 i = 0; i < 4; ++i) EXPECT_EQ(plane[i64{kStep} * (2 + i / 2) + kLeft + i % 2], src.At(i % 2, i / 2, 1));
 }
+
+// The last row and the last plane that 32 bits index. Rows lie 2 bytes apart, so the last ones start beyond 4 GiB; the
+// plane pointers are a sparse array of 2^31 - 1.
+TEST(Warp, ReachesTheLastRowAndPlaneThat32BitsIndex) {
+  const auto src = Noise<u8>({2, 2, 2});
+  constexpr i32 kStep = 2, kFirst = kInt32Max - 2;
+  const SparseBytes rows(size_t{kStep} * kInt32Max);
+  u8* const plane = rows.data();
+  WarpCall<u8> call(src, src, Shift(0, kFirst, 0), InterLinear);
+  call.dst = &plane;
+  call.dstStep = kStep;
+  call.dstVoi = {0, kFirst, 0, 2, 2, 1};
+  ASSERT_EQ(call.Run(), StatusOk);
+  for (i32 i = 0; i < 4; ++i) EXPECT_EQ(plane[i64{kStep} * (kFirst + i / 2) + i % 2], src.At(i % 2, i / 2, 0));
+
+  const SparseBytes pointers(sizeof(u8*) * size_t{kInt32Max});
+  u8** const planes = reinterpret_cast<u8**>(pointers.data());
+  const StridedVolume<u8> dst(src.Extent());
+  planes[kFirst] = dst.Planes()[0];
+  planes[kFirst + 1] = dst.Planes()[1];
+  call = WarpCall<u8>(src, dst, Shift(0, 0, kFirst), InterLinear);
+  call.dst = planes;
+  call.dstVoi = {0, 0, kFirst, 2, 2, 2};
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(dst.Values(), src.Values());
+}
 #endif
 
 using Call = WarpCall<u8>;
