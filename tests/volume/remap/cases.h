@@ -47,6 +47,29 @@ void ExpectRefusalsInOrder(const Call& sound, const StridedVolume<T>& dst, const
   EXPECT_EQ(sound.Run(), StatusOk);
 }
 
+// Sets one argument of a sound call to the last value that its check accepts or, past it, to the first that it refuses.
+template <class Call>
+struct LimitCase {
+  const char* name;
+  VeskStatus refused;
+  void (*set)(Call& call, bool past);
+};
+
+// Each limit alone: on it the call succeeds, one step past it the call gives its status and writes nothing.
+template <class Call, class T>
+void ExpectLimitsHeld(const Call& sound, const StridedVolume<T>& dst, const std::vector<LimitCase<Call>>& cases) {
+  for (const bool past : {true, false}) {
+    for (const LimitCase<Call>& limit : cases) {
+      Call call = sound;
+      limit.set(call, past);
+      EXPECT_EQ(call.Run(), past ? limit.refused : StatusOk) << limit.name << (past ? ", past the limit" : "");
+    }
+    if (past) {
+      EXPECT_TRUE(IsUnwritten(dst));
+    }
+  }
+}
+
 template <class T>
 constexpr T* kNullPlanes[8] = {};
 

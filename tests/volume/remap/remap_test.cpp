@@ -1,5 +1,7 @@
+#include <cmath>
 #include <limits>
 
+#include "frame/checked.h"
 #include "tests/support/sparse.h"
 #include "tests/volume/remap/cases.h"
 
@@ -134,6 +136,64 @@ TEST(Remap, NearestCopiesASignallingNaN) {
   EXPECT_EQ(Load<u32>(dst.Origin()), kSignalling);
 }
 
+// Taps start at trunc(s + 1e-7), and the nearest voxel is trunc(s + 0.5000001). Along each axis in turn the source
+// holds NaN where only a position taken as 1 reaches: index 2 for trilinear, 3 for cubic. Every voxel of the
+// destination row has the same position, in every lane of the samplers.
+TEST(Remap, TakesAPositionJustBelowAVoxelAsThatVoxel) {
+  constexpr f32 kSnapped = 0.99999994F, kShort = 0.99999988F;  // One and two floats below 1.
+  constexpr f32 kUp = 0.49999991F, kDown = 0.49999988F;
+  constexpr f32 kAnyFinite = HUGE_VALF;
+  const f32 kNaN32 = std::numeric_limits<f32>::quiet_NaN();
+  const std::array<f32, 5> ramp = {10, 20, 30, 40, 50}, linear = {1, 1, kNaN32, 1, 1}, cubic = {1, 1, 1, kNaN32, 1};
+  const struct {
+    i32 code;
+    f32 coordinate;
+    const std::array<f32, 5>& along;
+    f32 expected;
+  } cases[] = {{InterNearest, kUp, ramp, 20},
+               {InterNearest, kDown, ramp, 10},
+               {InterLinear, kSnapped, linear, kNaN32},
+               {InterLinear, kShort, linear, 1},
+               {InterCubicLagrange, kSnapped, cubic, kNaN32},
+               {InterCubicLagrange, kShort, cubic, kAnyFinite},
+               {InterCubicBSpline, kSnapped, cubic, kNaN32},
+               {InterCubicBSpline, kShort, cubic, kAnyFinite},
+               {InterCubicCatmullRom, kSnapped, cubic, kNaN32},
+               {InterCubicCatmullRom, kShort, cubic, kAnyFinite},
+               {InterCubicB05C03, kSnapped, cubic, kNaN32},
+               {InterCubicB05C03, kShort, cubic, kAnyFinite}};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const auto& c : cases) {
+      StridedVolume<f32> src({5, 5, 5});
+      src.Fill([&](i32 x, i32 y, i32 z) { return c.along[axis == 0 ? x : axis == 1 ? y : z]; });
+      Xyz p = {1, 1, 1};
+      p[axis] = c.coordinate;
+      const StridedVolume<f32> dst({6, 1, 1});
+      ASSERT_EQ(RemapCall<f32>(src, ConstantMaps(dst.Extent(), p), dst, c.code).Run(), StatusOk);
+      for (const f32 value : dst.Values()) {
+        const bool expected = c.expected == kAnyFinite ? std::isfinite(value) : SameBits(value, c.expected);
+        EXPECT_TRUE(expected) << "axis " << axis << ", code " << c.code << ", at " << c.coordinate << ": " << value;
+      }
+    }
+  }
+}
+
+// Each sum of a cubic starts from its first term, so negative zeros with weights of +0 or more sum to -0. A trilinear
+// step a + (b - a) f gives +0.
+TEST(Remap, KeepsTheSignOfZeroInEachBlend) {
+  StridedVolume<f32> src({4, 4, 4});
+  src.Fill([](i32, i32, i32) { return -0.0F; });
+  const struct {
+    i32 code;
+    bool negativeOnAVoxel, negativeBetween;
+  } cases[] = {{InterNearest, true, true},      {InterLinear, false, false},         {InterCubicLagrange, true, false},
+               {InterCubicBSpline, true, true}, {InterCubicCatmullRom, true, false}, {InterCubicB05C03, true, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::signbit(ValueAt(src, {1, 2, 1}, c.code)), c.negativeOnAVoxel) << c.code;
+    EXPECT_EQ(std::signbit(ValueAt(src, {1.5, 1.5, 1.5}, c.code)), c.negativeBetween) << c.code;
+  }
+}
+
 TEST(Remap, TrilinearInColumnZeroIgnoresColumnOne) {
   StridedVolume<f32> src({2, 2, 2});
   src.Fill([](i32 x, i32, i32) { return x == 0 ? 5 : kNaN; });
@@ -158,20 +218,40 @@ TEST(Remap, TestsBoundsThatNoFloatCanHold) {
 }
 
 #ifdef VESK_HAS_SPARSE_MEMORY
+// Rows lie 1 GiB apart in one mapping, and each holds 8 source voxels, then 2 values of each map, then 2 destination
+// voxels. Rows 2 to 7 start beyond 2 GiB, and rows 4 to 7 beyond 4 GiB.
 TEST(Remap, ReachesRowsBeyond4GiB) {
-  constexpr i32 kStep = 1 << 30;
+  constexpr i32 kStep = 1 << 30, kMaps = 64, kDst = 128;
   const SparseBytes memory(size_t{kStep} * 8);
-  for (size_t y = 0; y < 8; ++y) std::fill_n(memory.data() + y * kStep, 8, static_cast<u8>(10 * y));
-  const std::vector<const u8*> planes(4, memory.data());
-  const StridedVolume<u8> shape({8, 8, 4});
-  for (const i32 code : {InterNearest, InterLinear, InterCubicCatmullRom}) {
-    const StridedVolume<u8> dst({1, 1, 1});
-    const auto maps = ConstantMaps(dst.Extent(), {2, 5, 1});
-    RemapCall<u8> call(shape, maps, dst, code);
+  u8* const origin = memory.data();
+  for (size_t y = 0; y < 8; ++y) {
+    u8* const row = origin + y * kStep;
+    std::fill_n(row, 8, static_cast<u8>(10 * y));
+    for (i32 x = 0; x < 2; ++x) {
+      const f32 position[] = {static_cast<f32>(2 + x), static_cast<f32>(7 - y), 1};
+      for (i32 axis = 0; axis < 3; ++axis) Store(row + kMaps + 16 * axis + 4 * x, position[axis]);
+    }
+  }
+  const std::vector<const u8*> planes(4, origin);
+  const f32* const mapPlanes[] = {reinterpret_cast<const f32*>(origin + kMaps),
+                                  reinterpret_cast<const f32*>(origin + kMaps + 16),
+                                  reinterpret_cast<const f32*>(origin + kMaps + 32)};
+  u8* const dstPlane = origin + kDst;
+  const StridedVolume<u8> shape({8, 8, 4}), dstShape({2, 8, 1});
+  const auto mapShapes = ConstantMaps(dstShape.Extent(), {});
+  for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+    std::fill_n(dstPlane, 2, 0);
+    for (size_t y = 1; y < 8; ++y) std::fill_n(dstPlane + y * kStep, 2, 0);
+    RemapCall<u8> call(shape, mapShapes, dstShape, code);
     call.src = planes.data();
-    call.srcStep = kStep;
+    call.srcStep = call.mapStep = call.dstStep = kStep;
+    call.maps = {&mapPlanes[0], &mapPlanes[1], &mapPlanes[2]};
+    call.dst = &dstPlane;
     ASSERT_EQ(call.Run(), StatusOk);
-    EXPECT_EQ(dst.At(0, 0, 0), 50) << code;
+    for (size_t y = 0; y < 8; ++y) {
+      EXPECT_EQ(dstPlane[y * kStep], 70 - 10 * y) << code << ", row " << y;
+      EXPECT_EQ(dstPlane[y * kStep + 1], 70 - 10 * y) << code << ", row " << y;
+    }
   }
 }
 #endif
@@ -199,6 +279,70 @@ TEST(Remap, RefusesInOrder) {
                                   {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
                                   {"z map plane", StatusNullPointer, [](Call& c) { c.maps[2] = kNullPlanes<f32>; }},
                               });
+}
+
+TEST(Remap, HoldsEachLimitOfItsArguments) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
+  ExpectLimitsHeld<Call>(
+      Call(src, maps, dst, InterLinear), dst,
+      {
+          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
+          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
+          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
+          {"box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
+          {"box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
+          {"box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
+          {"box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
+          {"box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
+          {"box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
+          {"destination width", StatusBadSize, [](Call& c, bool past) { c.dstVolume.width = past ? 0 : 1; }},
+          {"destination height", StatusBadSize, [](Call& c, bool past) { c.dstVolume.height = past ? 0 : 1; }},
+          {"destination depth", StatusBadSize, [](Call& c, bool past) { c.dstVolume.depth = past ? 0 : 1; }},
+          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
+          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
+          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+      });
+}
+
+// A box that reaches far past the volume is cut to it, as if it ended there.
+TEST(Remap, CutsABoxOfAnySize) {
+  const StridedVolume<u8> src = Noise<u8>({5, 4, 6});
+  const auto maps = MakeMaps({6, 5, 7}, [](i32 x, i32 y, i32 z) { return Xyz{x * 0.8, y * 0.75, z * 0.85}; });
+  const StridedVolume<u8> whole(maps[0].Extent()), cut(maps[0].Extent());
+  Call call(src, maps, whole, InterCubicCatmullRom);
+  call.srcVoi = {1, 1, 1, kInt32Max, kInt32Max, kInt32Max};
+  ASSERT_EQ(call.Run(), StatusOk);
+  call.dst = cut.Planes();
+  call.srcVoi = {1, 1, 1, 4, 3, 5};
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(whole.Values(), cut.Values());
+  EXPECT_FALSE(IsUnwritten(whole));
+}
+
+// The codes beside each accepted one, and those that only the image engines know.
+TEST(Remap, AcceptsExactlyItsCodes) {
+  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+  const auto maps = ConstantMaps(dst.Extent(), {1, 1, 0});
+  const struct {
+    i32 code;
+    bool volume, plane;
+  } cases[] = {{-1, false, false},
+               {0, false, false},
+               {InterNearest, true, true},
+               {InterLinear, true, true},
+               {3, false, false},
+               {InterCubicLagrange, true, true},
+               {InterCubicBSpline, true, false},
+               {InterCubicCatmullRom, true, true},
+               {InterCubicB05C03, true, false},
+               {8, false, false},
+               {InterLanczos, false, false},
+               {i32{InterNearest} | InterSmoothEdge, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(volume, maps, dst, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
+    EXPECT_EQ(Call(plane, maps, dst, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
+  }
 }
 
 TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "frame/checked.h"
@@ -110,6 +112,28 @@ TYPED_TEST(WarpVolume, AgreesWithTheRemapThroughTheSamePositions) {
   }
 }
 
+// The matrix takes the source's integer point (6, 2, 3) to destination voxel (4, 6, 0). With the inverse's sums in
+// their stated order, that voxel comes back to x = 6 exactly, y a hair above 2 and z a hair below 3. Other orders, or a
+// division by the determinant in place of a product with its reciprocal, move x off 6.
+TEST(Warp, InvertsInTheStatedOrder) {
+  constexpr WarpAffineCoeffs3D kMatrix = {
+      {{-1.7, -0.6, 0.2, 14.799999999999999}, {0.9, 1.1, 1.3, -5.5}, {1.5, 0.7, -1.7, -5.300000000000001}}};
+  const StridedVolume<u8> src = Noise<u8>({10, 10, 10});
+  const struct {
+    VeskCuboid voi;
+    bool written;
+  } cases[] = {{{6, 2, 2, 1, 2, 2}, true}, {{6, 1, 2, 1, 2, 2}, false}, {{6, 2, 3, 1, 2, 2}, false}};
+  for (const auto& c : cases) {
+    StridedVolume<u8> dst({5, 7, 1});
+    WarpCall<u8> call(src, dst, kMatrix, InterNearest);
+    call.srcVoi = c.voi;
+    call.dstVoi = {4, 6, 0, 1, 1, 1};
+    ASSERT_EQ(call.Run(), StatusOk);
+    EXPECT_EQ(dst.At(4, 6), c.written ? src.At(6, 2, 3) : kCanary) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
 TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
   StridedVolume<u16> src({2, 2, 2});
   const StridedVolume<u16> dst({1, 1, 1});
@@ -126,6 +150,61 @@ TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
   EXPECT_GT(differences, 0);
 }
 
+// Positions are doubles, so each bound can be met exactly: the first position that trunc(s + 1e-7) or, for nearest,
+// trunc(s + 0.5000001) takes as 1, and the one before it. Along each axis in turn the source holds NaN where only a
+// position taken as 1 reaches; with a box that ends at 1, trilinear takes all of the voxel there or not quite. The
+// destination's x moves along another axis, five positions in two groups of the samplers.
+TEST(Warp, TakesAPositionJustBelowAVoxelAsThatVoxel) {
+  const f64 snapped = 1 - 1e-7, shortOf = std::nextafter(snapped, 0);
+  ASSERT_TRUE(snapped + 1e-7 == 1 && shortOf + 1e-7 < 1);
+  f64 down = 1 - 0.5000001;
+  while (down + 0.5000001 >= 1) down = std::nextafter(down, 0);
+  const f64 up = std::nextafter(down, 1);
+  constexpr f32 kNaN32 = std::numeric_limits<f32>::quiet_NaN(), kAnyFinite = HUGE_VALF;
+  const std::array<f32, 5> ramp = {10, 20, 30, 40, 50}, linear = {1, 1, kNaN32, 1, 1}, cubic = {1, 1, 1, kNaN32, 1},
+                           face = {0, 1e30F, 1, 1, 1};
+  const struct {
+    i32 code, last;
+    f64 position;
+    const std::array<f32, 5>& along;
+    f32 expected;
+  } cases[] = {{InterNearest, 4, up, ramp, 20},
+               {InterNearest, 4, down, ramp, 10},
+               {InterLinear, 4, snapped, linear, kNaN32},
+               {InterLinear, 4, shortOf, linear, 1},
+               {InterLinear, 1, snapped, face, 1e30F},
+               {InterLinear, 1, shortOf, face, static_cast<f32>(f64{1e30F} * shortOf)},
+               {InterCubicLagrange, 4, snapped, cubic, kNaN32},
+               {InterCubicLagrange, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicBSpline, 4, snapped, cubic, kNaN32},
+               {InterCubicBSpline, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicCatmullRom, 4, snapped, cubic, kNaN32},
+               {InterCubicCatmullRom, 4, shortOf, cubic, kAnyFinite},
+               {InterCubicB05C03, 4, snapped, cubic, kNaN32},
+               {InterCubicB05C03, 4, shortOf, cubic, kAnyFinite}};
+  for (int axis = 0; axis < 3; ++axis) {
+    // Destination x, y and z come from source axes axis + 1, axis and axis + 2.
+    WarpAffineCoeffs3D matrix = {};
+    matrix.c[0][(axis + 1) % 3] = matrix.c[1][axis] = matrix.c[2][(axis + 2) % 3] = 1;
+    matrix.c[2][3] = -1;
+    for (const auto& c : cases) {
+      StridedVolume<f32> src({5, 5, 5});
+      src.Fill([&](i32 x, i32 y, i32 z) { return c.along[axis == 0 ? x : axis == 1 ? y : z]; });
+      const StridedVolume<f32> dst({5, 1, 1});
+      WarpCall<f32> call(src, dst, matrix, c.code);
+      call.matrix->c[1][3] = -c.position;
+      i32* const extents[] = {&call.srcVoi.width, &call.srcVoi.height, &call.srcVoi.depth};
+      *extents[axis] = c.last + 1;
+      ASSERT_EQ(call.Run(), StatusOk);
+      for (const f32 value : dst.Values()) {
+        const bool expected = c.expected == kAnyFinite ? std::isfinite(value) : SameBits(value, c.expected);
+        EXPECT_TRUE(expected) << "axis " << axis << ", code " << c.code << ", box to " << c.last << ", at "
+                              << c.position << ": " << value;
+      }
+    }
+  }
+}
+
 #ifdef VESK_HAS_SPARSE_MEMORY
 TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
   constexpr i32 kStep = kInt32Max, kLeft = kInt32Max - 2;
@@ -138,6 +217,32 @@ TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
   call.dstVoi = {kLeft, 2, 0, 2, 2, 1};
   ASSERT_EQ(call.Run(), StatusOk);
   for (i32 i = 0; i < 4; ++i) EXPECT_EQ(plane[i64{kStep} * (2 + i / 2) + kLeft + i % 2], src.At(i % 2, i / 2, 1));
+}
+
+// The last row and the last plane that 32 bits index. Rows lie 2 bytes apart, so the last ones start beyond 4 GiB; the
+// plane pointers are a sparse array of 2^31 - 1.
+TEST(Warp, ReachesTheLastRowAndPlaneThat32BitsIndex) {
+  const auto src = Noise<u8>({2, 2, 2});
+  constexpr i32 kStep = 2, kFirst = kInt32Max - 2;
+  const SparseBytes rows(size_t{kStep} * kInt32Max);
+  u8* const plane = rows.data();
+  WarpCall<u8> call(src, src, Shift(0, kFirst, 0), InterLinear);
+  call.dst = &plane;
+  call.dstStep = kStep;
+  call.dstVoi = {0, kFirst, 0, 2, 2, 1};
+  ASSERT_EQ(call.Run(), StatusOk);
+  for (i32 i = 0; i < 4; ++i) EXPECT_EQ(plane[i64{kStep} * (kFirst + i / 2) + i % 2], src.At(i % 2, i / 2, 0));
+
+  const SparseBytes pointers(sizeof(u8*) * size_t{kInt32Max});
+  u8** const planes = reinterpret_cast<u8**>(pointers.data());
+  const StridedVolume<u8> dst(src.Extent());
+  planes[kFirst] = dst.Planes()[0];
+  planes[kFirst + 1] = dst.Planes()[1];
+  call = WarpCall<u8>(src, dst, Shift(0, 0, kFirst), InterLinear);
+  call.dst = planes;
+  call.dstVoi = {0, 0, kFirst, 2, 2, 2};
+  ASSERT_EQ(call.Run(), StatusOk);
+  EXPECT_EQ(dst.Values(), src.Values());
 }
 #endif
 
@@ -164,6 +269,60 @@ TEST(Warp, RefusesInOrder) {
                               });
 }
 
+TEST(Warp, HoldsEachLimitOfItsArguments) {
+  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+  ExpectLimitsHeld<Call>(
+      Call(src, dst, kIdentity, InterLinear), dst,
+      {
+          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
+          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
+          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
+          {"source box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
+          {"source box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
+          {"source box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
+          {"source box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
+          {"source box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
+          {"source box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
+          {"destination box x", StatusBadSize, [](Call& c, bool past) { c.dstVoi.x = past ? -1 : 0; }},
+          {"destination box y", StatusBadSize, [](Call& c, bool past) { c.dstVoi.y = past ? -1 : 0; }},
+          {"destination box z", StatusBadSize, [](Call& c, bool past) { c.dstVoi.z = past ? -1 : 0; }},
+          {"destination box width", StatusBadSize, [](Call& c, bool past) { c.dstVoi.width = past ? 0 : 1; }},
+          {"destination box height", StatusBadSize, [](Call& c, bool past) { c.dstVoi.height = past ? 0 : 1; }},
+          {"destination box depth", StatusBadSize, [](Call& c, bool past) { c.dstVoi.depth = past ? 0 : 1; }},
+          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
+          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
+          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+      });
+}
+
+// The codes beside each accepted one, and those that only the image engines know.
+TEST(Warp, AcceptsExactlyItsCodes) {
+  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+  const struct {
+    i32 code;
+    bool volume, plane;
+  } cases[] = {{-1, false, false},
+               {0, false, false},
+               {InterNearest, true, true},
+               {InterLinear, true, true},
+               {3, false, false},
+               {InterCubicLagrange, true, true},
+               {InterCubicBSpline, true, false},
+               {InterCubicCatmullRom, true, true},
+               {InterCubicB05C03, true, false},
+               {8, false, false},
+               {InterLanczos, false, false},
+               {i32{InterNearest} | InterSmoothEdge, false, false}};
+  constexpr VeskCuboid kBox = {0, 0, 0, 1, 1, 1};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(volume, dst, kIdentity, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
+    EXPECT_EQ(Call(plane, dst, kIdentity, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
+    i32 size = -1;
+    EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, c.code, &size), c.volume ? StatusOk : StatusBadInterpolation);
+    EXPECT_EQ(size, c.volume ? 0 : -1) << c.code;
+  }
+}
+
 TEST(Warp, JudgesMatrices) {
   const StridedVolume<u8> src = Noise<u8>({2, 2, 2}), dst({2, 2, 2});
   // With a bad code, only a matrix that fails the first test is reported.
@@ -178,7 +337,51 @@ TEST(Warp, JudgesMatrices) {
       {{{{-1e-10, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
       {{{{9.99e-11, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
       {{{{1e-9, 0, 0, 1e300}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
-      {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse}};
+      {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse},
+      {{{{std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      {{{{-std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      // Rows 1 and 2 differ in one pair of columns alone: 0 and 2, then 0 and 1.
+      {{{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{1, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}}, kAccepted},
+      // Finite matrices whose inverse overflows in one column alone: x, y, z, then the translation.
+      {{{{2e-310, 0, 0, 0}, {0, 1e150, 0, 0}, {0, 0, 1e150, 0}}}, kNoInverse},
+      {{{{1e155, 0, 0, 0}, {0, 1e-310, 0, 0}, {0, 0, 1e155, 0}}}, kNoInverse},
+      {{{{1e155, 0, 0, 0}, {0, 1e155, 0, 0}, {0, 0, 1e-310, 0}}}, kNoInverse},
+      {{{{0.5, 0, 0, 1e308}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse}};
+
+  // Each diagonal entry alone at 1e-100 and one unit either side, the other two being 0. The first matrix exchanges y
+  // and z; its determinant is the entry, too small to invert.
+  const WarpAffineCoeffs3D exchanges[] = {{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}}},
+                                          {{{0, 0, 1, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}}},
+                                          {{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0}}}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const Verdict inverted = axis == 0 ? kNoInverse : kAccepted;
+    const std::pair<f64, Verdict> entries[] = {{1, kAccepted},
+                                               {std::nextafter(1e-100, 1), inverted},
+                                               {-std::nextafter(1e-100, 1), inverted},
+                                               {1e-100, kDegenerate},
+                                               {-1e-100, kDegenerate},
+                                               {std::nextafter(1e-100, 0), kDegenerate},
+                                               {0, kDegenerate}};
+    for (const auto& [entry, verdict] : entries)
+      cases.emplace_back(exchanges[axis], verdict).first.c[axis][axis] = entry;
+  }
+
+  // Rows 1 and 2 of (0, p, q) and (0, 1, 1) are proportional where p and q are equal: within 1e-10 of p, or within
+  // 1e-10 of 0 if p is within 1e-200 of 0. The determinant is p - q.
+  const auto rows = [](f64 p, f64 q) { return WarpAffineCoeffs3D{{{1, 0, 0, 0}, {0, p, q, 0}, {0, 1, 1, 0}}}; };
+  constexpr f64 kP = 1.000000082740371, kQ = 1.000000082640371;
+  EXPECT_EQ((kP - kQ) / kP, 1e-10);
+  const std::pair<WarpAffineCoeffs3D, Verdict> agreements[] = {{rows(kP, kQ), kDegenerate},
+                                                               {rows(kP, std::nextafter(kQ, 2)), kDegenerate},
+                                                               {rows(kP, std::nextafter(kQ, 0)), kAccepted},
+                                                               {rows(1e-200, 1e-11), kDegenerate},
+                                                               {rows(std::nextafter(1e-200, 0), 1e-11), kDegenerate},
+                                                               {rows(std::nextafter(1e-200, 1), 1e-11), kNoInverse},
+                                                               {rows(0, 1e-10), kDegenerate},
+                                                               {rows(0, -1e-10), kDegenerate},
+                                                               {rows(0, std::nextafter(1e-10, 1)), kAccepted}};
+  cases.insert(cases.end(), std::begin(agreements), std::end(agreements));
   for (int entry = 0; entry < 12; ++entry) {
     for (const f64 value : {kNaN, HUGE_VAL}) {
       cases.emplace_back(kIdentity, kNoInverse).first.c[entry / 4][entry % 4] = value;
@@ -268,6 +471,37 @@ TEST(Warp, ReportsABufferSizeOfZero) {
   EXPECT_EQ(size, -1);
   EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, 1, InterCubicB05C03, &size), StatusOk);
   EXPECT_EQ(size, 0);
+}
+
+// Each field of either box alone, and the channel count, at its limit and one past it.
+TEST(Warp, SizeQueryHoldsEachLimit) {
+  const struct {
+    const char* name;
+    i32 accepted, past;
+    i32 VeskCuboid::*field;
+  } fields[] = {{"x", 0, -1, &VeskCuboid::x},          {"y", 0, -1, &VeskCuboid::y},
+                {"z", 0, -1, &VeskCuboid::z},          {"width", 1, 0, &VeskCuboid::width},
+                {"height", 1, 0, &VeskCuboid::height}, {"depth", 1, 0, &VeskCuboid::depth}};
+  constexpr VeskCuboid kBox = {4, 4, 4, 4, 4, 4};
+  for (const auto& f : fields) {
+    for (const bool source : {true, false}) {
+      for (const bool past : {true, false}) {
+        VeskCuboid srcVoi = kBox, dstVoi = kBox;
+        VeskCuboid& box = source ? srcVoi : dstVoi;
+        box.*f.field = past ? f.past : f.accepted;
+        i32 size = -1;
+        EXPECT_EQ(veskWarpAffineGetBufSize(srcVoi, dstVoi, 1, InterLinear, &size), past ? StatusBadSize : StatusOk)
+            << (source ? "source " : "destination ") << f.name << (past ? ", past the limit" : "");
+        EXPECT_EQ(size, past ? -1 : 0);
+      }
+    }
+  }
+  for (const i32 channels : {0, 1, 2}) {
+    i32 size = -1;
+    EXPECT_EQ(veskWarpAffineGetBufSize(kBox, kBox, channels, InterLinear, &size),
+              channels == 1 ? StatusOk : StatusBadChannelCount);
+    EXPECT_EQ(size, channels == 1 ? 0 : -1) << channels;
+  }
 }
 
 }  // namespace
