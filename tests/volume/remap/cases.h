@@ -70,6 +70,25 @@ void ExpectLimitsHeld(const Call& sound, const StridedVolume<T>& dst, const std:
   }
 }
 
+// The limits of the source and of its box that the remap and the warp share, for a source of 4 x 4 x 4 voxels.
+template <class Call>
+std::vector<LimitCase<Call>> SourceLimits() {
+  return {
+      {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
+      {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
+      {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
+      {"source box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
+      {"source box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
+      {"source box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
+      {"source box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
+      {"source box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
+      {"source box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
+      {"source box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
+      {"source box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
+      {"source box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+  };
+}
+
 template <class T>
 constexpr T* kNullPlanes[8] = {};
 

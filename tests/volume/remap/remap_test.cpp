@@ -284,25 +284,15 @@ TEST(Remap, RefusesInOrder) {
 TEST(Remap, HoldsEachLimitOfItsArguments) {
   const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
   const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
-  ExpectLimitsHeld<Call>(
-      Call(src, maps, dst, InterLinear), dst,
+  std::vector<LimitCase<Call>> limits = SourceLimits<Call>();
+  limits.insert(
+      limits.end(),
       {
-          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
-          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
-          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
-          {"box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
-          {"box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
-          {"box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
-          {"box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
-          {"box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
-          {"box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
           {"destination width", StatusBadSize, [](Call& c, bool past) { c.dstVolume.width = past ? 0 : 1; }},
           {"destination height", StatusBadSize, [](Call& c, bool past) { c.dstVolume.height = past ? 0 : 1; }},
           {"destination depth", StatusBadSize, [](Call& c, bool past) { c.dstVolume.depth = past ? 0 : 1; }},
-          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
-          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
-          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
       });
+  ExpectLimitsHeld<Call>(Call(src, maps, dst, InterLinear), dst, limits);
 }
 
 // A box that reaches far past the volume is cut to it, as if it ended there.

@@ -271,28 +271,18 @@ TEST(Warp, RefusesInOrder) {
 
 TEST(Warp, HoldsEachLimitOfItsArguments) {
   const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
-  ExpectLimitsHeld<Call>(
-      Call(src, dst, kIdentity, InterLinear), dst,
+  std::vector<LimitCase<Call>> limits = SourceLimits<Call>();
+  limits.insert(
+      limits.end(),
       {
-          {"source width", StatusBadSize, [](Call& c, bool past) { c.srcVolume.width = past ? 0 : 1; }},
-          {"source height", StatusBadSize, [](Call& c, bool past) { c.srcVolume.height = past ? 0 : 1; }},
-          {"source depth", StatusBadSize, [](Call& c, bool past) { c.srcVolume.depth = past ? 0 : 1; }},
-          {"source box x", StatusBadSize, [](Call& c, bool past) { c.srcVoi.x = past ? -1 : 0; }},
-          {"source box y", StatusBadSize, [](Call& c, bool past) { c.srcVoi.y = past ? -1 : 0; }},
-          {"source box z", StatusBadSize, [](Call& c, bool past) { c.srcVoi.z = past ? -1 : 0; }},
-          {"source box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
-          {"source box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
-          {"source box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
           {"destination box x", StatusBadSize, [](Call& c, bool past) { c.dstVoi.x = past ? -1 : 0; }},
           {"destination box y", StatusBadSize, [](Call& c, bool past) { c.dstVoi.y = past ? -1 : 0; }},
           {"destination box z", StatusBadSize, [](Call& c, bool past) { c.dstVoi.z = past ? -1 : 0; }},
           {"destination box width", StatusBadSize, [](Call& c, bool past) { c.dstVoi.width = past ? 0 : 1; }},
           {"destination box height", StatusBadSize, [](Call& c, bool past) { c.dstVoi.height = past ? 0 : 1; }},
           {"destination box depth", StatusBadSize, [](Call& c, bool past) { c.dstVoi.depth = past ? 0 : 1; }},
-          {"box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
-          {"box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
-          {"box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
       });
+  ExpectLimitsHeld<Call>(Call(src, dst, kIdentity, InterLinear), dst, limits);
 }
 
 // The codes beside each accepted one, and those that only the image engines know.
