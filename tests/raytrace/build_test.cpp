@@ -138,6 +138,31 @@ TEST(Build, TheBudgetIsHeldToTheByte) {
   }
 }
 
+TEST(Build, PoolsCanRunOutWhileTrianglesAreClipped) {
+  // Each square is a triangle clipped to the unit square of the box, four new vertices. With six vertices the vertex
+  // stack holds (2^24 - 1) / 12 = 1,398,101 new vertices: 349,525 squares and one vertex. An upright triangle crosses
+  // their plane, z = 0, where the root is split once the empty space is cut off: two new vertices. 33 MiB is too little
+  // for any chunk.
+  const BoundBox bounds = {0, 0, -1, 1, 1, 1};
+  const struct {
+    i32 squares;
+    bool upright;
+    i32 memoryMB;
+    VeskStatus expected;
+  } cases[] = {
+      {349525, false, 1024, StatusOk},      {349526, false, 1024, StatusMemAlloc}, {349524, true, 1024, StatusOk},
+      {349525, true, 1024, StatusMemAlloc}, {1, false, 33, StatusMemAlloc},
+  };
+  for (const auto& test : cases) {
+    TestMesh mesh;
+    mesh.vertices = {-1, -1, 0, 4, -1, 0, -1, 4, 0, 0.4F, 0.5F, -0.5F, 0.6F, 0.5F, -0.5F, 0.5F, 0.5F, 0.5F};
+    for (i32 i = 0; i < test.squares; ++i) mesh.AddTriangle(0, 1, 2);
+    if (test.upright) mesh.AddTriangle(3, 4, 5);
+    const Tree tree(mesh, {KDTreeAlgSAH, 50, 1, test.memoryMB, &bounds});
+    EXPECT_EQ(tree.status, test.expected) << &test - cases;
+  }
+}
+
 // The axis and the split of the root, or nothing if it is a leaf.
 std::optional<std::pair<u32, f32>> RootSplit(const Tree& tree) {
   const Words words = tree.Words();
@@ -208,6 +233,8 @@ TEST(Build, ANodeIsSplitOnlyIfItGainsMoreThanTheThreshold) {
       {floorLength, thickness, 1, false},
       {std::nextafter(floorLength, 1.0F), thickness, 1, true},
       {std::nextafter(floorLength, 0.0F), thickness, 0.9F, false},
+      // A gain of 9.999999950381297e-06, above 1e-5F but not above 1e-5.
+      {std::bit_cast<f32>(0x3E78C8B2), std::bit_cast<f32>(0x37ACA370), 1, true},
   };
   for (const auto& test : cases) {
     const Tree tree(TwoAlongX(test.length, kY, 0, test.thickness), Sah(test.quality));
@@ -288,10 +315,15 @@ TEST(Build, TreesOfOneLeaf) {
   EXPECT_EQ(Tree(TestMesh(), Sah()).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 30, &elsewhere)).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 30, &touching)).Words(), kEmptyTree);
+  // An edge in the face x = 1 that reaches across y beyond the box: two vertices are left, and never grow again.
+  const BoundBox unit = {0, 0, -1, 1, 1, 1};
+  EXPECT_EQ(Tree(TestMesh{{{{1, -1, 0}, {1, 2, 0}, {3, 0, 0}}}}, Sah(1, 30, &unit)).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 0, &second)).Words(), (Words{0x80000001, 0x80000001, 0, 0}));
   EXPECT_EQ(Tree(Soup(1, 1), Sah()).Words(), (Words{0x80000000, 0x80000001, 0, 0}));
   EXPECT_EQ(Tree(Soup(4, 0.01), Sah(1, 0)).Words(), (Words{0xFFFFFFF0, 4, 0, 0, 0, 1, 2, 3}));
   EXPECT_EQ(Tree(kTwoApart, Sah(0)).Words(), (Words{0x80000001, 0x80000002, 0, 0}));
+  // A NaN quality passes the checks and makes a NaN threshold, which no gain exceeds.
+  EXPECT_EQ(Tree(kTwoApart, Sah(NAN)).Words(), (Words{0x80000001, 0x80000002, 0, 0}));
 }
 
 TEST(Build, TwoTrianglesAreSeparatedAndTrimmed) {

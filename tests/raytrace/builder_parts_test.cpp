@@ -82,6 +82,26 @@ TEST(BuildMemory, TheOneLeafBlockHasRoomForEveryIndexAndNeverReaches2To31Bytes) 
   }
 }
 
+TEST(BuildMemory, NoStackBlockReaches2To31Bytes) {
+  // The vertex stack takes 48 bytes a vertex rounded down to a multiple of 2^24, and 2^24 more. For 44,739,242
+  // vertices that is 2^31 bytes, of which a whole number of vertices is asked for: 2,147,483,640 bytes. One vertex more
+  // would need another 2^24, and the block is refused without asking. Vertices are not read before the stacks exist.
+  const f32 vertices[3] = {};
+  const i32 triangles[4] = {};
+  const KDTreeBuildContext context = {KDTreeAlgSAH, 50, 1, 1024, nullptr};
+  i64 requested[2] = {};
+  for (i32 more : {0, 1}) {
+    const AllocatorSpy spy(1);  // After the record stack, the vertex stack.
+    KDTreeNode* tree = nullptr;
+    i32 bytes = -1;
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 44739242 + more, 0, &bytes, &context), StatusNoMemory);
+    EXPECT_EQ(spy.requests, 2 - more);
+    EXPECT_EQ(spy.liveBlocks, 0);
+    requested[more] = spy.requestedBytes;
+  }
+  EXPECT_EQ(requested[0] - requested[1], 2147483640);
+}
+
 TEST(NodeBlock, CompactLeavesHoldUpToThreeIndicesThatFit) {
   const struct {
     std::vector<i32> indices;
@@ -256,16 +276,27 @@ TEST(SplitSearch, CostsAreSummedAsTheyAreStated) {
   EXPECT_EQ(search({Slab(gapped, first, 1), Slab(gapped, first, 1)}, gapped),
             std::tuple(girth * bonus * ((1 - first + r) * 2), kX, first, 0, 2, kUpper));
 
-  // A cross-section of 1e-9 or more adds its area over its girth to each child's length.
-  for (const f32 thickness : {std::bit_cast<f32>(0x3589705F), std::bit_cast<f32>(0x35897060)}) {
-    const f32 width = std::ldexp(1.0F, -10);
-    const Box thin = {{0, 0, 0}, {1, width, thickness}};
-    const f64 area = f64{width} * thickness, across = f64{width} + thickness;
+  // A cross-section of 1e-9 or more adds its area over its girth to each child's length. From y = 2^-10, or from the y
+  // and the z in the last two rows, the box's cross-section is a little less than 1e-9 or a little more, and then
+  // 1e-9 and a unit less.
+  const struct {
+    f32 yLo, yHi, zHi;
+  } sections[] = {
+      {0, std::ldexp(1.0F, -10), std::bit_cast<f32>(0x3589705F)},
+      {0, std::ldexp(1.0F, -10), std::bit_cast<f32>(0x35897060)},
+      {std::bit_cast<f32>(0x2A58CE3C), std::bit_cast<f32>(0x38000106), std::bit_cast<f32>(0x38096F46)},
+      {std::bit_cast<f32>(0x2A58CE3D), std::bit_cast<f32>(0x38000106), std::bit_cast<f32>(0x38096F46)},
+  };
+  for (const auto& [yLo, yHi, zHi] : sections) {
+    const Box thin = {{0, yLo, 0}, {1, yHi, zHi}};
+    const f64 width = f64{yHi} - yLo, area = width * zHi, across = width + zHi;
     const f64 least = area < 1e-9 ? 0 : area / across;
     EXPECT_EQ(search({Slab(thin, 0, 0.25F), Slab(thin, 0.75F, 1)}, thin),
               std::tuple(((0.25 + least) + (0.75 + least)) * across, kX, 0.25F, 1, 1, kUpper))
-        << thickness;
+        << area - 1e-9;
   }
+  EXPECT_EQ((f64{std::bit_cast<f32>(0x38000106)} - std::bit_cast<f32>(0x2A58CE3C)) * std::bit_cast<f32>(0x38096F46),
+            1e-9);
 }
 
 TEST(SplitSearch, NoCutInAFaceThatARoundedRecordReachesBeyond) {
