@@ -356,6 +356,14 @@ TEST(Build, NonFiniteCoordinatesEndInATree) {
       }
     }
   }
+  // A box that is not finite, because a vertex is infinite or the first one is NaN, makes the root a leaf of all.
+  Words leaf = {0xFFFFFFF0, 40, 0, 0};
+  for (u32 i = 0; i < 40; ++i) leaf.push_back(i);
+  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(INFINITY, 100), std::pair(-INFINITY, 119)}) {
+    TestMesh mesh = Soup(40, 0.5);
+    mesh.vertices[at] = bad;
+    EXPECT_EQ(Tree(mesh, Sah()).Words(), leaf) << bad << " at " << at;
+  }
 }
 
 }  // namespace
