@@ -276,6 +276,16 @@ TEST(SplitSearch, CostsAreSummedAsTheyAreStated) {
   EXPECT_EQ(search({Slab(gapped, first, 1), Slab(gapped, first, 1)}, gapped),
             std::tuple(girth * bonus * ((1 - first + r) * 2), kX, first, 0, 2, kUpper));
 
+  // A sweep's cost is (nL * ((m - lo) + r) + nR * ((hi - m) + r)) * girth. Far from the origin, (m - (lo - r)) would
+  // differ in the last bit.
+  const f32 lo = std::bit_cast<f32>(0x447A0C31), m = std::bit_cast<f32>(0x447A20C4),
+            hi = std::bit_cast<f32>(0x447A3F08);
+  const f32 farY = std::bit_cast<f32>(0x3F7734D8), farZ = std::bit_cast<f32>(0x3F8100F1);
+  const Box far = {{lo, 0, 0}, {hi, farY, farZ}};
+  const f64 farGirth = f64{farY} + farZ, farR = f64{farY} * farZ / farGirth;
+  EXPECT_EQ(search({Slab(far, lo, m), Slab(far, m, hi)}, far),
+            std::tuple(((f64{m} - lo + farR) + (f64{hi} - m + farR)) * farGirth, kX, m, 1, 1, kUpper));
+
   // A cross-section of 1e-9 or more adds its area over its girth to each child's length. From y = 2^-10, or from the y
   // and the z in the last two rows, the box's cross-section is a little less than 1e-9 or a little more, and then
   // 1e-9 and a unit less.
