@@ -276,15 +276,15 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
 }
 
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
-  const TestMesh soup = Soup(40, 0.5);
-  // The root's box, which leaves NaN out. The first vertex is never NaN here.
-  Point lowest = {INFINITY, INFINITY, INFINITY};
-  for (size_t i = 0; i < soup.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], soup.vertices[i]);
-  // The first and the last corner of a triangle: the last is the mesh's last vertex.
+  // The first and the last corner of a triangle: the last is the mesh's last vertex. The first vertex, where the
+  // root's box starts, is never NaN here.
   for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(39, 2)}) {
     for (int axis = 0; axis < 3; ++axis) {
-      TestMesh mesh = soup;
+      TestMesh mesh = Soup(40, 0.5);
       mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = NAN;
+      // The root's box, which leaves NaN out.
+      Point lowest = {INFINITY, INFINITY, INFINITY};
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
       TestMesh point = mesh;
       point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
       for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
