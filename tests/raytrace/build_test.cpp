@@ -142,23 +142,24 @@ TEST(Build, PoolsCanRunOutWhileTrianglesAreClipped) {
   // Each square is a triangle clipped to the unit square of the box, four new vertices. With six vertices the vertex
   // stack holds (2^24 - 1) / 12 = 1,398,101 new vertices: 349,525 squares and one vertex. An upright triangle crosses
   // their plane, z = 0, where the root is split once the empty space is cut off: two new vertices. 33 MiB is too little
-  // for any chunk.
+  // for any chunk. The depth stops the build soon after what each row tests.
   const BoundBox bounds = {0, 0, -1, 1, 1, 1};
   const struct {
     i32 squares;
     bool upright;
-    i32 memoryMB;
+    i32 maxDepth, memoryMB;
     VeskStatus expected;
   } cases[] = {
-      {349525, false, 1024, StatusOk},      {349526, false, 1024, StatusMemAlloc}, {349524, true, 1024, StatusOk},
-      {349525, true, 1024, StatusMemAlloc}, {1, false, 33, StatusMemAlloc},
+      {349525, false, 0, 1024, StatusOk}, {349526, false, 0, 1024, StatusMemAlloc},
+      {349524, true, 3, 1024, StatusOk},  {349525, true, 3, 1024, StatusMemAlloc},
+      {1, false, 0, 33, StatusMemAlloc},
   };
   for (const auto& test : cases) {
     TestMesh mesh;
     mesh.vertices = {-1, -1, 0, 4, -1, 0, -1, 4, 0, 0.4F, 0.5F, -0.5F, 0.6F, 0.5F, -0.5F, 0.5F, 0.5F, 0.5F};
     for (i32 i = 0; i < test.squares; ++i) mesh.AddTriangle(0, 1, 2);
     if (test.upright) mesh.AddTriangle(3, 4, 5);
-    const Tree tree(mesh, {KDTreeAlgSAH, 50, 1, test.memoryMB, &bounds});
+    const Tree tree(mesh, {KDTreeAlgSAH, test.maxDepth, 1, test.memoryMB, &bounds});
     EXPECT_EQ(tree.status, test.expected) << &test - cases;
   }
 }
