@@ -3,6 +3,8 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "tests/support/scene.h"
 
@@ -45,12 +47,17 @@ TEST(Build, ChecksItsArgumentsInOrder) {
       {{KDTreeAlgSAH, 51, 1, 0, nullptr}, StatusOutOfRange},
       {{KDTreeAlgSAH, 50, -0.1F, 0, nullptr}, StatusOutOfRange},
       {{KDTreeAlgSAH, 50, 1.1F, 0, nullptr}, StatusOutOfRange},
+      {{KDTreeAlgSAH, 50, std::nextafter(1.0F, 2.0F), 0, nullptr}, StatusOutOfRange},
+      {{KDTreeAlgSAH, 50, -std::numeric_limits<f32>::denorm_min(), 0, nullptr}, StatusOutOfRange},
+      {{KDTreeAlgSAH, 50, -0.0F, 81, nullptr}, StatusOk},
+      {{KDTreeAlgSAH, -1, 1, 81, nullptr}, StatusOutOfRange},
       {{KDTreeAlgSAH, 50, 1, -1, nullptr}, StatusNoMemory},
       {{KDTreeAlgSAH, 50, 1, 32, nullptr}, StatusNoMemory},
       {{KDTreeAlgSAH, 50, 1, 33, nullptr}, StatusMemAlloc},
       {{KDTreeAlgSAH, 50, 1, 80, nullptr}, StatusMemAlloc},
       {{KDTreeAlgSAH, 50, 1, 81, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 0, 0, 65, nullptr}, StatusOk},  // A root that stays a leaf needs no chunk of nodes.
+      {{KDTreeAlgSAH, 50, 1, 4095, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, 1, 4096, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, NAN, 81, nullptr}, StatusOk},
   };
@@ -62,13 +69,21 @@ TEST(Build, ChecksItsArgumentsInOrder) {
 }
 
 TEST(Build, OnlyTheSahBuildReadsTheIndices) {
-  for (i32 index : {-1, 6}) {
-    TestMesh mesh = kTwoApart;
-    mesh.triangles[6] = index;
-    const Tree tree(mesh, Sah());
-    EXPECT_EQ(tree.status, StatusBadSize);
-    EXPECT_TRUE(tree.Unwritten());
-    EXPECT_EQ(Tree(mesh, kOneLeaf).Words(), (Words{0xFFFFFFF0, 2, 0, 0, 0, 1}));
+  // The first and the last corner of the first and the last triangle; six vertices.
+  for (size_t at : {0, 2, 4, 6}) {
+    for (i32 index : {-1, 6}) {
+      TestMesh mesh = kTwoApart;
+      mesh.triangles[at] = index;
+      const Tree tree(mesh, Sah());
+      EXPECT_EQ(tree.status, StatusBadSize) << at << ", " << index;
+      EXPECT_TRUE(tree.Unwritten());
+      EXPECT_EQ(Tree(mesh, kOneLeaf).Words(), (Words{0xFFFFFFF0, 2, 0, 0, 0, 1}));
+    }
+    for (i32 index : {0, 5}) {
+      TestMesh mesh = kTwoApart;
+      mesh.triangles[at] = index;
+      EXPECT_EQ(Tree(mesh, Sah()).status, StatusOk) << at << ", " << index;
+    }
   }
 }
 
@@ -87,16 +102,229 @@ TEST(Build, TheBudgetCoversFourArraysOfTheTriangles) {
   EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 66, nullptr}).status, StatusOk);
 }
 
+// The cheapest triangle count: a mesh of `vertices` vertices at the origin, and `triangles` triangles of vertex 0.
+TestMesh Degenerate(i32 vertices, i32 triangles) {
+  TestMesh mesh;
+  mesh.vertices = std::vector<f32>(size_t{3} * static_cast<size_t>(vertices));
+  for (i32 i = 0; i < triangles; ++i) mesh.AddTriangle(0, 0, 0);
+  return mesh;
+}
+
+TEST(Build, TheBudgetIsHeldToTheByte) {
+  // 33 MiB is 34,603,008 bytes. The fixed need is 12 bytes a vertex, 52 a triangle and 33,554,676: exactly that for
+  // 87,361 vertices. Past the fixed need, a mesh with triangles takes more chunks than such a budget holds.
+  // With a root that stays a leaf, the build charges the state (204 bytes), 16 bytes a triangle, two stacks of 36
+  // bytes a triangle and 48 a vertex, each rounded down to a multiple of 2^24 and 2^24 more, and two chunks of 2^24 +
+  // 20 bytes: 68,157,428 bytes for 65,520 triangles, 12 less than 65 MiB, and a stack of four blocks for 2^20 vertices.
+  const struct {
+    i32 vertices, triangles, maxDepth, memoryMB;
+    VeskStatus expected;
+  } cases[] = {
+      {87361, 0, 50, 33, StatusOk},
+      {87362, 0, 50, 33, StatusNoMemory},
+      {87344, 4, 50, 33, StatusNoMemory},
+      {87343, 4, 50, 33, StatusMemAlloc},
+      {3, 65520, 0, 65, StatusOk},
+      {3, 65521, 0, 65, StatusMemAlloc},
+      {(1 << 20) - 1, 1, 0, 96, StatusMemAlloc},
+      {(1 << 20) - 1, 1, 0, 97, StatusOk},
+      {1 << 20, 1, 0, 112, StatusMemAlloc},
+      {1 << 20, 1, 0, 113, StatusOk},
+  };
+  for (const auto& test : cases) {
+    const Tree tree(Degenerate(test.vertices, test.triangles),
+                    {KDTreeAlgSAH, test.maxDepth, 1, test.memoryMB, nullptr});
+    EXPECT_EQ(tree.status, test.expected) << &test - cases;
+  }
+}
+
+TEST(Build, PoolsCanRunOutWhileTrianglesAreClipped) {
+  // Each square is a triangle clipped to the unit square of the box, four new vertices. With six vertices the vertex
+  // stack holds (2^24 - 1) / 12 = 1,398,101 new vertices: 349,525 squares and one vertex. An upright triangle crosses
+  // their plane, z = 0, where the root is split once the empty space is cut off: two new vertices. 33 MiB is too little
+  // for any chunk. The depth stops the build soon after what each row tests.
+  const BoundBox bounds = {0, 0, -1, 1, 1, 1};
+  const struct {
+    i32 squares;
+    bool upright;
+    i32 maxDepth, memoryMB;
+    VeskStatus expected;
+  } cases[] = {
+      {349525, false, 0, 1024, StatusOk}, {349526, false, 0, 1024, StatusMemAlloc},
+      {349524, true, 3, 1024, StatusOk},  {349525, true, 3, 1024, StatusMemAlloc},
+      {1, false, 0, 33, StatusMemAlloc},
+  };
+  for (const auto& test : cases) {
+    TestMesh mesh;
+    mesh.vertices = {-1, -1, 0, 4, -1, 0, -1, 4, 0, 0.4F, 0.5F, -0.5F, 0.6F, 0.5F, -0.5F, 0.5F, 0.5F, 0.5F};
+    for (i32 i = 0; i < test.squares; ++i) mesh.AddTriangle(0, 1, 2);
+    if (test.upright) mesh.AddTriangle(3, 4, 5);
+    const Tree tree(mesh, {KDTreeAlgSAH, test.maxDepth, 1, test.memoryMB, &bounds});
+    EXPECT_EQ(tree.status, test.expected) << &test - cases;
+  }
+}
+
+// The axis and the split of the root, or nothing if it is a leaf.
+std::optional<std::pair<u32, f32>> RootSplit(const Tree& tree) {
+  const Words words = tree.Words();
+  if (words.empty() || (words[0] & 0x80000000) != 0) return std::nullopt;
+  return std::pair(words[0] & 3, std::bit_cast<f32>(words[1]));
+}
+
+// A triangle in the plane x = `at`, which covers the unit square of y and z, turned one way or the other.
+Corners Across(f32 at, bool turned) {
+  return turned ? Corners{{{at, 1, 1}, {at, 1, 0}, {at, 0, 1}}} : Corners{{{at, 0, 0}, {at, 1, 0}, {at, 0, 1}}};
+}
+
+// Two triangles, one at each end of x from 0 to `length`, each an eighth as long. Along `thin` they reach from
+// `thinLo` to `thinHi`, and along the third axis not at all. The box is as flat as its thinner axis, and the triangles
+// are only worth parting along x.
+TestMesh TwoAlongX(f32 length, int thin, f32 thinLo, f32 thinHi) {
+  const auto at = [&](f32 x, f32 across) {
+    Point point = {x, 0, 0};
+    point[thin] = across;
+    return point;
+  };
+  const f32 eighth = length / 8;
+  return {{{at(0, thinLo), at(eighth, thinLo), at(0, thinHi)}},
+          {{at(length - eighth, thinLo), at(length, thinLo), at(length, thinHi)}}};
+}
+
+constexpr int kY = 1, kZ = 2;
+constexpr f32 kFlat = 1e-5F;
+// One unit of a double at kFlat: the box from +-2^-69 to kFlat is a unit shorter or longer.
+const f32 kUnitAtFlat = std::ldexp(1.0F, -69);
+
+TEST(Build, ABoxNoLongerThanTheFlatExtentIsNotSplitAlongIt) {
+  const struct {
+    TestMesh mesh;
+    std::optional<std::pair<u32, f32>> root;
+  } cases[] = {
+      // Along the axis itself.
+      {{Across(kUnitAtFlat, false), Across(kFlat, true)}, std::nullopt},
+      {{Across(0, false), Across(kFlat, true)}, std::nullopt},
+      {{Across(-kUnitAtFlat, false), Across(kFlat, true)}, std::pair(0, -kUnitAtFlat)},
+      // Across it: flat on z, and the first of the other two axes (y) no longer than the flat extent, or flat on y and
+      // the second (z) so.
+      {TwoAlongX(1, kY, 0, kFlat), std::nullopt},
+      {TwoAlongX(1, kY, -kUnitAtFlat, kFlat), std::pair(0, 0.125F)},
+      {TwoAlongX(1, kZ, kUnitAtFlat, kFlat), std::nullopt},
+      {TwoAlongX(1, kZ, 0, kFlat), std::nullopt},
+      {TwoAlongX(1, kZ, -kUnitAtFlat, kFlat), std::pair(0, 0.125F)},
+  };
+  for (const auto& [mesh, root] : cases) {
+    const Tree tree(mesh, Sah());
+    ASSERT_EQ(tree.status, StatusOk);
+    EXPECT_EQ(RootSplit(tree), root) << &mesh - &cases[0].mesh;
+  }
+}
+
+TEST(Build, ANodeIsSplitOnlyIfItGainsMoreThanTheThreshold) {
+  // Split at an eighth, the two triangles each lie in a child: the cost is half the leaf's, and the gain is the leaf's
+  // cost, 2 * length * thickness, exactly. Quality q asks a gain above (10 - 9q) * 0.5057569742202759 times the
+  // leaf's cost, and never one of 1e-5F or less: that is the gain for a length of 1e-5F * 2^14 and a thickness of
+  // 2^-15.
+  const f32 floorLength = kFlat * (1 << 14), thickness = std::ldexp(1.0F, -15);
+  const struct {
+    f32 length, thickness, quality;
+    bool splits;
+  } cases[] = {
+      {1, 1, std::bit_cast<f32>(0x3F6433FF), false},  // (10 - 9q) * 0.5057569742202759 = 1 + 9.9e-8
+      {1, 1, std::bit_cast<f32>(0x3F643400), true},   // 1 - 1.7e-7
+      {floorLength, thickness, 1, false},
+      {std::nextafter(floorLength, 1.0F), thickness, 1, true},
+      {std::nextafter(floorLength, 0.0F), thickness, 0.9F, false},
+      // A gain of 9.999999950381297e-06, above 1e-5F but not above 1e-5.
+      {std::bit_cast<f32>(0x3E78C8B2), std::bit_cast<f32>(0x37ACA370), 1, true},
+  };
+  for (const auto& test : cases) {
+    const Tree tree(TwoAlongX(test.length, kY, 0, test.thickness), Sah(test.quality));
+    ASSERT_EQ(tree.status, StatusOk);
+    EXPECT_EQ(RootSplit(tree).has_value(), test.splits) << &test - cases;
+  }
+}
+
+TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
+  // Two triangles that reach across y and z, and along x from `first` to `last`; an unused vertex widens the box to
+  // `lo` or `hi`. Without the cut of the gap the node stays a leaf. A gap before the triangles must exceed the tenth,
+  // (hi - lo) * 0.1F, in double; a gap after them must exceed the tenth rounded to float.
+  const auto gap = [](f32 lo, f32 first, f32 last, f32 hi) {
+    TestMesh mesh;
+    mesh.vertices = {first, 0, 0, last, 1, 0, last, 0, 1, lo, 0, 0, hi, 0, 0};
+    mesh.AddTriangle(0, 1, 2);
+    mesh.AddTriangle(0, 2, 1);
+    return mesh;
+  };
+  const f32 tenth = 0.1F, unit = std::ldexp(1.0F, -56);  // One unit of a double at the tenth.
+  const f32 aboveThreeTenths = 0.30000001192092896F;     // 3 * 0.1F = 0.30000000447034836 in double.
+  const f32 nine = 0.8999999761581421F;                  // (0.1F + nine) * 0.1F rounds to 0.1F.
+  const struct {
+    TestMesh mesh;
+    std::optional<std::pair<u32, f32>> root;
+  } cases[] = {
+      {gap(0, tenth, 1, 1), std::nullopt},
+      {gap(-unit, tenth, 1, 1), std::pair(0, tenth)},
+      {gap(0, aboveThreeTenths, 3, 3), std::pair(0, aboveThreeTenths)},
+      {gap(0, std::nextafter(aboveThreeTenths, 0.0F), 3, 3), std::nullopt},
+      {gap(-nine, -nine, 0, tenth), std::nullopt},
+      {gap(-nine, -nine, -unit, tenth), std::pair(0, -unit)},
+  };
+  for (const auto& [mesh, root] : cases) {
+    const Tree tree(mesh, Sah());
+    ASSERT_EQ(tree.status, StatusOk);
+    EXPECT_EQ(RootSplit(tree), root) << &mesh - &cases[0].mesh;
+  }
+}
+
+TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
+  // The first and the last corner of a triangle: the last is the mesh's last vertex. The first vertex, where the
+  // root's box starts, is never NaN here.
+  for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(39, 2)}) {
+    for (int axis = 0; axis < 3; ++axis) {
+      TestMesh mesh = Soup(40, 0.5);
+      mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = NAN;
+      // The root's box, which leaves NaN out.
+      Point lowest = {INFINITY, INFINITY, INFINITY};
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
+      TestMesh point = mesh;
+      point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
+      for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
+      EXPECT_EQ(Tree(mesh, Sah()).Words(), Tree(point, Sah()).Words()) << triangle << ", " << corner << ", " << axis;
+    }
+  }
+}
+
+TEST(Build, TrianglesInOnePlaneOfAThickerBox) {
+  // 24 triangles in the plane z = 0, and an unused vertex at z = 1. The cut in the face z = 0 takes them all below.
+  TestMesh mesh;
+  mesh.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 24; ++i) mesh.AddTriangle(0, 1, 2);
+  Words expected = {16 | 2, 0, 0, 0, 0xFFFFFFF0, 24, static_cast<u32>(-(128 - 24)), 0};
+  for (u32 i = 0; i < 24; ++i) expected.push_back(i);
+  EXPECT_EQ(Tree(mesh, Sah()).Words(), expected);
+
+  // Two in the plane z = 0.5 of a box from 0 to 1 on every axis. The sweep's only event, their plane, cuts off the
+  // empty half below them.
+  TestMesh middle = {{{{0, 0, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}, {{{1, 1, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}};
+  middle.vertices.insert(middle.vertices.end(), {0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(RootSplit(Tree(middle, Sah())), std::pair(2U, 0.5F));
+}
+
 TEST(Build, TreesOfOneLeaf) {
   const BoundBox elsewhere = {10, 10, 10, 11, 11, 11}, second = {4, 4, 4, 7, 7, 7}, touching = {1, -1, -1, 2, 2, 2};
   EXPECT_EQ(Tree(TestMesh(), kOneLeaf).Words(), kEmptyTree);
   EXPECT_EQ(Tree(TestMesh(), Sah()).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 30, &elsewhere)).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 30, &touching)).Words(), kEmptyTree);
+  // An edge in the face x = 1 that reaches across y beyond the box: two vertices are left, and never grow again.
+  const BoundBox unit = {0, 0, -1, 1, 1, 1};
+  EXPECT_EQ(Tree(TestMesh{{{{1, -1, 0}, {1, 2, 0}, {3, 0, 0}}}}, Sah(1, 30, &unit)).Words(), kEmptyTree);
   EXPECT_EQ(Tree(kTwoApart, Sah(1, 0, &second)).Words(), (Words{0x80000001, 0x80000001, 0, 0}));
   EXPECT_EQ(Tree(Soup(1, 1), Sah()).Words(), (Words{0x80000000, 0x80000001, 0, 0}));
   EXPECT_EQ(Tree(Soup(4, 0.01), Sah(1, 0)).Words(), (Words{0xFFFFFFF0, 4, 0, 0, 0, 1, 2, 3}));
   EXPECT_EQ(Tree(kTwoApart, Sah(0)).Words(), (Words{0x80000001, 0x80000002, 0, 0}));
+  // A NaN quality passes the checks and makes a NaN threshold, which no gain exceeds.
+  EXPECT_EQ(Tree(kTwoApart, Sah(NAN)).Words(), (Words{0x80000001, 0x80000002, 0, 0}));
 }
 
 TEST(Build, TwoTrianglesAreSeparatedAndTrimmed) {
@@ -128,6 +356,14 @@ TEST(Build, NonFiniteCoordinatesEndInATree) {
         EXPECT_EQ(Tree(mesh, Sah(1, 8, bounds)).status, StatusOk) << bad << " at " << at;
       }
     }
+  }
+  // A box that is not finite, because a vertex is infinite or the first one is NaN, makes the root a leaf of all.
+  Words leaf = {0xFFFFFFF0, 40, 0, 0};
+  for (u32 i = 0; i < 40; ++i) leaf.push_back(i);
+  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(INFINITY, 100), std::pair(-INFINITY, 119)}) {
+    TestMesh mesh = Soup(40, 0.5);
+    mesh.vertices[at] = bad;
+    EXPECT_EQ(Tree(mesh, Sah()).Words(), leaf) << bad << " at " << at;
   }
 }
 

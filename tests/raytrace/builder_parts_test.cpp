@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/arrays.h"
 #include "raytrace/kdtree/clip.h"
 #include "raytrace/kdtree/cost.h"
 #include "raytrace/kdtree/node.h"
@@ -65,6 +66,42 @@ TEST(BuildMemory, ARequestMustEndBeforeItsBlockAndALargeOneGetsItsOwn) {
   EXPECT_EQ(other.Status(), StatusMemAlloc);
 }
 
+TEST(BuildMemory, TheOneLeafBlockHasRoomForEveryIndexAndNeverReaches2To31Bytes) {
+  // 4n + 16 bytes, and one to eight more: a whole eight-byte element. From 536,870,906 triangles the block would
+  // reach 2^31 bytes, and none is asked for.
+  const f32 vertices[3] = {};
+  const i32 triangles[4] = {};
+  for (const auto& [count, requested] : {std::pair(2, 32), std::pair(3, 32), std::pair(536870905, 2147483640),
+                                         std::pair(536870906, 0), std::pair(kInt32Max, 0)}) {
+    const AllocatorSpy spy(0);
+    KDTreeNode* tree = nullptr;
+    i32 bytes = -1;
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 1, count, &bytes, &kOneLeaf), StatusNoMemory);
+    EXPECT_EQ(spy.requestedBytes, requested) << count;
+    EXPECT_TRUE(tree == nullptr && bytes == -1);
+  }
+}
+
+TEST(BuildMemory, NoStackBlockReaches2To31Bytes) {
+  // The vertex stack takes 48 bytes a vertex rounded down to a multiple of 2^24, and 2^24 more. For 44,739,242
+  // vertices that is 2^31 bytes, of which a whole number of vertices is asked for: 2,147,483,640 bytes. One vertex more
+  // would need another 2^24, and the block is refused without asking. Vertices are not read before the stacks exist.
+  const f32 vertices[3] = {};
+  const i32 triangles[4] = {};
+  const KDTreeBuildContext context = {KDTreeAlgSAH, 50, 1, 1024, nullptr};
+  i64 requested[2] = {};
+  for (i32 more : {0, 1}) {
+    const AllocatorSpy spy(1);  // After the record stack, the vertex stack.
+    KDTreeNode* tree = nullptr;
+    i32 bytes = -1;
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 44739242 + more, 0, &bytes, &context), StatusNoMemory);
+    EXPECT_EQ(spy.requests, 2 - more);
+    EXPECT_EQ(spy.liveBlocks, 0);
+    requested[more] = spy.requestedBytes;
+  }
+  EXPECT_EQ(requested[0] - requested[1], 2147483640);
+}
+
 TEST(NodeBlock, CompactLeavesHoldUpToThreeIndicesThatFit) {
   const struct {
     std::vector<i32> indices;
@@ -76,6 +113,9 @@ TEST(NodeBlock, CompactLeavesHoldUpToThreeIndicesThatFit) {
       {{0x20000000, 1}, {0xA0000000, 0x80000006}, {0x20000000, 1}},
       {{20, 0, 16}, {0x80100004, 0x80000043}, {0, 16, 20}},
       {{0, 0x7FFF, 0x17FFE}, {0xFFFFFFFF, 0x8001FFFF}, {0, 0x7FFF, 0x17FFE}},
+      {{0x7FFFFFFF}, {0xFFFFFFFF, 0x80000001}, {0x7FFFFFFF}},
+      {{0x1FFFFFFF, 0x7FFFFFFF}, {0xFFFFFFFF, 0xFFFFFFFE}, {0x7FFFFFFF, 0x1FFFFFFF}},
+      {{0x1FFFFFFE, 0x1FFFFFFF, 0x20000000}, {0x80010001, 0xFFFFFFFF}, {0x1FFFFFFE, 0x1FFFFFFF, 0x20000000}},
   };
   for (const auto& [indices, packed, read] : cases) {
     const KDTreeNode leaf = CompactLeaf(indices).value();
@@ -84,7 +124,12 @@ TEST(NodeBlock, CompactLeavesHoldUpToThreeIndicesThatFit) {
     const std::span<const u32> actual = ReadLeafIndices(&leaf, unpacked);
     EXPECT_EQ(std::vector<u32>(actual.begin(), actual.end()), read);
   }
-  const std::vector<i32> listed[] = {{}, {1, 2, 3, 4}, {0, 0x8000, 0x8001}, {0, 1, 0x10001}, {0x20000000, 0x20000001}};
+  const std::vector<i32> listed[] = {{},
+                                     {1, 2, 3, 4},
+                                     {0, 0x8000, 0x8001},
+                                     {0, 1, 0x10001},
+                                     {0x20000000, 0x20000001},
+                                     {0x1FFFFFFF, 0x20000000, 0x20000001}};
   for (const std::vector<i32>& indices : listed) EXPECT_FALSE(CompactLeaf(indices));
 }
 
@@ -115,6 +160,24 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   // Edges that barely move along the axis are cut in the middle.
   ASSERT_EQ(KDTreeClipPolygon(records[1], lower, upper, 1e-6F, kX, state), StatusOk);
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
+}
+
+TEST(Clipping, AnEdgeShorterThanTheShortestRunIsCutInItsMiddle) {
+  // An edge from x = `start` to 1e-5F, cut at a quarter of 1e-5F: at a quarter of its length if it runs 1e-5F or more
+  // along x, in its middle if it runs one unit of a double less.
+  constexpr f32 kRun = 1e-5F, kSplit = kRun / 4;
+  const f32 unit = std::ldexp(1.0F, -69);
+  for (const auto& [start, across] : {std::pair(unit, 2.0F), std::pair(0.0F, 1.0F), std::pair(-unit, 1.0F)}) {
+    const TestMesh mesh = {{{{start, 0, 0}, {kRun, 4, 0}, {kRun, 0, 4}}}};
+    Budget budget(i64{1} << 30);
+    KDTreeBuildState state(budget, mesh.VertexCount(), mesh.TriangleCount());
+    KDTreeBuildTriangle* record = state.records.Top();
+    const Box box = {{-1, -1, -1}, {1, 4, 4}};
+    ASSERT_EQ(RecordTriangles({mesh.vertices.data(), mesh.triangles.data()}, 1, box, state), StatusOk);
+    KDTreeBuildTriangle lower, upper;
+    ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, kSplit, kX, state), StatusOk);
+    EXPECT_EQ(Outline(lower), (std::vector<Point>{{start, 0, 0}, {kSplit, across, 0}, {kSplit, 0, across}})) << start;
+  }
 }
 
 TEST(Clipping, APolygonThatWouldOutgrowItsArraysEndsTheBuild) {
@@ -182,6 +245,70 @@ TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
   }
 }
 
+// Records that fill `box` but along x, where they reach from `from` to `to`.
+KDTreeBuildTriangle Slab(const Box& box, f32 from, f32 to) {
+  KDTreeBuildTriangle record = {box, 0, 0, nullptr};
+  record.extent.lo[kX] = from;
+  record.extent.hi[kX] = to;
+  return record;
+}
+
+TEST(SplitSearch, CostsAreSummedAsTheyAreStated) {
+  Budget budget(i64{1} << 30);
+  const KDTreeBuildState state(budget, 0, 2);
+  const auto fields = [](const SplitCandidate& c) {
+    return std::tuple(c.cost, c.axis, c.split, c.lowerCount, c.upperCount, c.planarSide);
+  };
+  const auto search = [&](std::vector<KDTreeBuildTriangle> records, const Box& box) {
+    return fields(FindSplit(records, box, 1, state.sorting).value());
+  };
+  const f64 bonus = 0.7F;
+
+  // Two triangles, at z = 0 and z = 5: the face cut at z = 0 costs (3 + (5 + 3)) * 0.7F * 12.
+  const Box worked = {{0, 0, 0}, {6, 6, 5}};
+  EXPECT_EQ(search({{{{0, 0, 0}, {1, 1, 0}}, 0, 3, nullptr}, {{{5, 5, 5}, {6, 6, 5}}, 1, 3, nullptr}}, worked),
+            std::tuple(92.39999842643738, kZ, 0.0F, 1, 1, kLower));
+
+  // The cut of a gap costs (girth * 0.7F) * raw, which differs from (raw * 0.7F) * girth in the last bit here.
+  const f32 y = 2.558445930480957F, z = 1.5861536264419556F, first = 0.37367385625839233F;
+  const Box gapped = {{0, 0, 0}, {1, y, z}};
+  const f64 girth = f64{y} + z, r = f64{y} * z / girth;
+  EXPECT_EQ(search({Slab(gapped, first, 1), Slab(gapped, first, 1)}, gapped),
+            std::tuple(girth * bonus * ((1 - first + r) * 2), kX, first, 0, 2, kUpper));
+
+  // A sweep's cost is (nL * ((m - lo) + r) + nR * ((hi - m) + r)) * girth. Far from the origin, (m - (lo - r)) would
+  // differ in the last bit.
+  const f32 lo = std::bit_cast<f32>(0x447A0C31), m = std::bit_cast<f32>(0x447A20C4),
+            hi = std::bit_cast<f32>(0x447A3F08);
+  const f32 farY = std::bit_cast<f32>(0x3F7734D8), farZ = std::bit_cast<f32>(0x3F8100F1);
+  const Box far = {{lo, 0, 0}, {hi, farY, farZ}};
+  const f64 farGirth = f64{farY} + farZ, farR = f64{farY} * farZ / farGirth;
+  EXPECT_EQ(search({Slab(far, lo, m), Slab(far, m, hi)}, far),
+            std::tuple(((f64{m} - lo + farR) + (f64{hi} - m + farR)) * farGirth, kX, m, 1, 1, kUpper));
+
+  // A cross-section of 1e-9 or more adds its area over its girth to each child's length. From y = 2^-10, or from the y
+  // and the z in the last two rows, the box's cross-section is a little less than 1e-9 or a little more, and then
+  // 1e-9 and a unit less.
+  const struct {
+    f32 yLo, yHi, zHi;
+  } sections[] = {
+      {0, std::ldexp(1.0F, -10), std::bit_cast<f32>(0x3589705F)},
+      {0, std::ldexp(1.0F, -10), std::bit_cast<f32>(0x35897060)},
+      {std::bit_cast<f32>(0x2A58CE3C), std::bit_cast<f32>(0x38000106), std::bit_cast<f32>(0x38096F46)},
+      {std::bit_cast<f32>(0x2A58CE3D), std::bit_cast<f32>(0x38000106), std::bit_cast<f32>(0x38096F46)},
+  };
+  for (const auto& [yLo, yHi, zHi] : sections) {
+    const Box thin = {{0, yLo, 0}, {1, yHi, zHi}};
+    const f64 width = f64{yHi} - yLo, area = width * zHi, across = width + zHi;
+    const f64 least = area < 1e-9 ? 0 : area / across;
+    EXPECT_EQ(search({Slab(thin, 0, 0.25F), Slab(thin, 0.75F, 1)}, thin),
+              std::tuple(((0.25 + least) + (0.75 + least)) * across, kX, 0.25F, 1, 1, kUpper))
+        << area - 1e-9;
+  }
+  EXPECT_EQ((f64{std::bit_cast<f32>(0x38000106)} - std::bit_cast<f32>(0x2A58CE3C)) * std::bit_cast<f32>(0x38096F46),
+            1e-9);
+}
+
 TEST(SplitSearch, NoCutInAFaceThatARoundedRecordReachesBeyond) {
   Budget budget(i64{1} << 30);
   const KDTreeBuildState state(budget, 0, 10);
@@ -199,12 +326,20 @@ TEST(SplitSearch, NoCutInAFaceThatARoundedRecordReachesBeyond) {
 }
 
 TEST(SplitSearch, TheSortGivesASplitAtZeroItsSign) {
-  // The radix sort puts the one -0 first, wherever it was.
-  std::vector<KDTreeBuildTriangle> records(321, {{{0, -1, -1}, {1, 1, 1}}, 0, 0, nullptr});
-  records[200].extent.lo[kX] = -0.0F;
-  Budget budget(i64{1} << 30);
-  const KDTreeBuildState state(budget, 0, 321);
-  EXPECT_TRUE(SameBits(FindSplit(records, {{-1, -1, -1}, {1, 1, 1}}, 1, state.sorting).value().split, -0.0F));
+  // The radix sort, which takes more than 320 records, puts the one -0 first, wherever it was. The quicksort leaves
+  // a +0 first here; the last lines show that with the library's own quicksort.
+  for (const auto& [count, sign] : {std::pair(320, 0.0F), std::pair(321, -0.0F)}) {
+    std::vector<KDTreeBuildTriangle> records(count, {{{0, -1, -1}, {1, 1, 1}}, 0, 0, nullptr});
+    records[200].extent.lo[kX] = -0.0F;
+    Budget budget(i64{1} << 30);
+    const KDTreeBuildState state(budget, 0, count);
+    const f32 split = FindSplit(records, {{-1, -1, -1}, {1, 1, 1}}, 1, state.sorting).value().split;
+    EXPECT_TRUE(SameBits(split, sign)) << count;
+  }
+  std::vector<f32> starts(320, 0.0F);
+  starts[200] = -0.0F;
+  SortAscend_32f_I(starts.data(), 320);
+  EXPECT_TRUE(SameBits(starts[0], 0.0F));
 }
 
 TEST(RadixSort, OrdersFloatsOfBothSigns) {
