@@ -93,7 +93,7 @@ class SplitSearch {
   std::optional<SplitCandidate> EmptySpaceCut(const AxisCost& cost, f32 first, f32 last) const {
     const f64 wide = (cost.hi - cost.lo) * kEmptyFraction;
     const bool below = first - cost.lo > wide, above = cost.hi - last > RoundToFloat(wide);
-    if (!(below || above) || AllPlanar(cost.axis)) return std::nullopt;
+    if ((!below && !above) || AllPlanar(cost.axis)) return std::nullopt;
     SplitCandidate cut;
     if (below) cut.Consider(cost.At(first, 0, count_, kUpper));
     if (above) cut.Consider(cost.At(last, count_, 0, kLower));
