@@ -89,6 +89,25 @@ std::vector<LimitCase<Call>> SourceLimits() {
   };
 }
 
+// The codes beside each accepted one, and those that only the image engines know: whether a call on a volume, and one
+// on a single plane, which the image engines take, accepts each.
+struct CodeCase {
+  i32 code;
+  bool volume, plane;
+};
+constexpr CodeCase kCodeCases[] = {{-1, false, false},
+                                   {0, false, false},
+                                   {InterNearest, true, true},
+                                   {InterLinear, true, true},
+                                   {3, false, false},
+                                   {InterCubicLagrange, true, true},
+                                   {InterCubicBSpline, true, false},
+                                   {InterCubicCatmullRom, true, true},
+                                   {InterCubicB05C03, true, false},
+                                   {8, false, false},
+                                   {InterLanczos, false, false},
+                                   {i32{InterNearest} | InterSmoothEdge, false, false}};
+
 template <class T>
 constexpr T* kNullPlanes[8] = {};
 

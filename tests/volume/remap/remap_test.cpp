@@ -310,26 +310,10 @@ TEST(Remap, CutsABoxOfAnySize) {
   EXPECT_FALSE(IsUnwritten(whole));
 }
 
-// The codes beside each accepted one, and those that only the image engines know.
 TEST(Remap, AcceptsExactlyItsCodes) {
   const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
   const auto maps = ConstantMaps(dst.Extent(), {1, 1, 0});
-  const struct {
-    i32 code;
-    bool volume, plane;
-  } cases[] = {{-1, false, false},
-               {0, false, false},
-               {InterNearest, true, true},
-               {InterLinear, true, true},
-               {3, false, false},
-               {InterCubicLagrange, true, true},
-               {InterCubicBSpline, true, false},
-               {InterCubicCatmullRom, true, true},
-               {InterCubicB05C03, true, false},
-               {8, false, false},
-               {InterLanczos, false, false},
-               {i32{InterNearest} | InterSmoothEdge, false, false}};
-  for (const auto& c : cases) {
+  for (const CodeCase& c : kCodeCases) {
     EXPECT_EQ(Call(volume, maps, dst, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
     EXPECT_EQ(Call(plane, maps, dst, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
   }

@@ -285,26 +285,10 @@ TEST(Warp, HoldsEachLimitOfItsArguments) {
   ExpectLimitsHeld<Call>(Call(src, dst, kIdentity, InterLinear), dst, limits);
 }
 
-// The codes beside each accepted one, and those that only the image engines know.
 TEST(Warp, AcceptsExactlyItsCodes) {
   const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
-  const struct {
-    i32 code;
-    bool volume, plane;
-  } cases[] = {{-1, false, false},
-               {0, false, false},
-               {InterNearest, true, true},
-               {InterLinear, true, true},
-               {3, false, false},
-               {InterCubicLagrange, true, true},
-               {InterCubicBSpline, true, false},
-               {InterCubicCatmullRom, true, true},
-               {InterCubicB05C03, true, false},
-               {8, false, false},
-               {InterLanczos, false, false},
-               {i32{InterNearest} | InterSmoothEdge, false, false}};
   constexpr VeskCuboid kBox = {0, 0, 0, 1, 1, 1};
-  for (const auto& c : cases) {
+  for (const CodeCase& c : kCodeCases) {
     EXPECT_EQ(Call(volume, dst, kIdentity, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
     EXPECT_EQ(Call(plane, dst, kIdentity, c.code).Run(), c.plane ? StatusOk : StatusBadInterpolation) << c.code;
     i32 size = -1;
