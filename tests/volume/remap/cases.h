@@ -70,7 +70,8 @@ void ExpectLimitsHeld(const Call& sound, const StridedVolume<T>& dst, const std:
   }
 }
 
-// The limits of the source and of its box that the remap and the warp share, for a source of 4 x 4 x 4 voxels.
+// The limits of the source and of its box that the remap and the warp share. The origin of the box is held against the
+// extent of the volume on its own axis, so the source should differ in size along each.
 template <class Call>
 std::vector<LimitCase<Call>> SourceLimits() {
   return {
@@ -83,9 +84,12 @@ std::vector<LimitCase<Call>> SourceLimits() {
       {"source box width", StatusBadSize, [](Call& c, bool past) { c.srcVoi.width = past ? 0 : 1; }},
       {"source box height", StatusBadSize, [](Call& c, bool past) { c.srcVoi.height = past ? 0 : 1; }},
       {"source box depth", StatusBadSize, [](Call& c, bool past) { c.srcVoi.depth = past ? 0 : 1; }},
-      {"source box x inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.x = past ? 4 : 3; }},
-      {"source box y inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.y = past ? 4 : 3; }},
-      {"source box z inside", StatusNoIntersection, [](Call& c, bool past) { c.srcVoi.z = past ? 4 : 3; }},
+      {"source box x inside", StatusNoIntersection,
+       [](Call& c, bool past) { c.srcVoi.x = c.srcVolume.width - (past ? 0 : 1); }},
+      {"source box y inside", StatusNoIntersection,
+       [](Call& c, bool past) { c.srcVoi.y = c.srcVolume.height - (past ? 0 : 1); }},
+      {"source box z inside", StatusNoIntersection,
+       [](Call& c, bool past) { c.srcVoi.z = c.srcVolume.depth - (past ? 0 : 1); }},
   };
 }
 
@@ -119,16 +123,21 @@ std::vector<T*> WithoutPlane(const StridedVolume<T>& volume, i32 z) {
   return planes;
 }
 
-// run(planes, srcVoi, code) returns the status of a call on `src`, which is 6 planes deep.
-template <class Run>
-void ExpectOnlyReachedPlanesNeeded(const StridedVolume<u8>& src, Run run) {
+// run(planes, srcVoi, code) returns the status of a call on `src`, which is 6 planes deep. The boxes take each plane
+// near either end alone, plane 1 included, where the taps reach past the box or turn back at the volume's first plane.
+template <class T, class Run>
+void ExpectOnlyReachedPlanesNeeded(const StridedVolume<T>& src, Run run) {
   const struct {
     i32 code, z, depth;
     std::string needed;
-  } cases[] = {{InterNearest, 2, 1, "..x..."},         {InterLinear, 2, 2, "..xx.."},
-               {InterLinear, 2, 1, ".xx..."},          {InterLinear, 0, 1, "x....."},
-               {InterCubicBSpline, 2, 2, ".xxx.."},    {InterCubicLagrange, 0, 1, "xxx..."},
-               {InterCubicCatmullRom, 0, 4, "xxxx.."}, {InterCubicB05C03, 4, 9, "...xxx"}};
+  } cases[] = {{InterNearest, 2, 1, "..x..."},         {InterNearest, 5, 1, ".....x"},
+               {InterLinear, 2, 2, "..xx.."},          {InterLinear, 2, 1, ".xx..."},
+               {InterLinear, 0, 1, "x....."},          {InterLinear, 1, 1, "xx...."},
+               {InterLinear, 5, 1, "....xx"},          {InterCubicBSpline, 2, 2, ".xxx.."},
+               {InterCubicLagrange, 0, 1, "xxx..."},   {InterCubicLagrange, 0, 2, "xxx..."},
+               {InterCubicLagrange, 1, 1, "xx...."},   {InterCubicBSpline, 1, 2, "xxx..."},
+               {InterCubicCatmullRom, 0, 4, "xxxx.."}, {InterCubicCatmullRom, 5, 1, "....xx"},
+               {InterCubicB05C03, 4, 9, "...xxx"},     {InterCubicB05C03, 0, 6, "xxxxxx"}};
   for (const auto& [code, z, depth, needed] : cases) {
     for (i32 plane = 0; plane < 6; ++plane) {
       EXPECT_EQ(run(WithoutPlane(src, plane).data(), VeskCuboid{0, 0, z, 9, 9, depth}, code),

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -49,6 +50,12 @@ struct RemapCall {
   i32 code;
 };
 
+// Rounded to float, but a signalling NaN stays one, which a conversion would quieten.
+inline f32 ToFloat(f64 value) {
+  if (!std::isnan(value) || (std::bit_cast<u64>(value) & (u64{1} << 51)) != 0) return static_cast<f32>(value);
+  return std::bit_cast<f32>(u32{0x7FA00000});
+}
+
 // position(x, y, z) gives the Xyz of each voxel.
 template <class PositionOf>
 std::array<StridedVolume<f32>, 3> MakeMaps(VeskVolume extent, PositionOf position, Strides strides = {}) {
@@ -56,7 +63,7 @@ std::array<StridedVolume<f32>, 3> MakeMaps(VeskVolume extent, PositionOf positio
                      StridedVolume<f32>(extent, strides)};
   maps[0].ForEach([&](i32 x, i32 y, i32 z) {
     const auto p = position(x, y, z);
-    for (int axis = 0; axis < 3; ++axis) maps[axis].Set(x, y, z, static_cast<f32>(p[axis]));
+    for (int axis = 0; axis < 3; ++axis) maps[axis].Set(x, y, z, ToFloat(p[axis]));
   });
   return maps;
 }

@@ -9,6 +9,7 @@ namespace vesk::test {
 namespace {
 
 constexpr f64 kNaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 kSignallingNaN = std::numeric_limits<f64>::signaling_NaN();
 
 std::array<StridedVolume<f32>, 3> ConstantMaps(VeskVolume extent, Xyz p) {
   return MakeMaps(extent, [&](i32, i32, i32) { return p; });
@@ -36,9 +37,10 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
   const struct {
     VeskVolume extent;
     VeskCuboid voi;
-  } cases[] = {{{11, 7, 6}, {0, 0, 0, 11, 7, 6}}, {{6, 5, 4}, {1, 0, 1, 4, 9, 2}}, {{6, 5, 4}, {2, 1, 1, 1, 1, 3}},
-               {{4, 4, 4}, {0, 0, 0, 1, 1, 1}},   {{5, 5, 5}, {0, 0, 0, 2, 2, 2}}, {{3, 6, 5}, {0, 0, 0, 3, 6, 5}},
-               {{6, 6, 2}, {0, 0, 0, 6, 6, 2}},   {{7, 1, 4}, {0, 0, 0, 7, 1, 4}}};
+  } cases[] = {{{11, 7, 6}, {0, 0, 0, 11, 7, 6}}, {{6, 5, 4}, {1, 0, 2, 4, 9, 2}}, {{6, 5, 4}, {2, 1, 0, 1, 1, 3}},
+               {{4, 6, 5}, {1, 3, 2, 1, 1, 1}},   {{5, 7, 6}, {3, 1, 0, 2, 5, 2}}, {{3, 6, 5}, {0, 0, 0, 3, 6, 5}},
+               {{6, 3, 5}, {1, 0, 2, 5, 3, 3}},   {{5, 6, 3}, {2, 3, 1, 3, 3, 2}}, {{6, 7, 2}, {0, 0, 0, 6, 7, 2}},
+               {{7, 1, 4}, {0, 0, 0, 7, 1, 4}},   {{1, 5, 4}, {0, 1, 2, 1, 4, 2}}};
   Random random(1);
   for (const auto& c : cases) {
     const VeskCuboid voi = c.voi;
@@ -47,8 +49,17 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
       Xyz p = {AnyCoordinate(random, voi.x, voi.x + voi.width - 1),
                AnyCoordinate(random, voi.y, std::min(voi.y + voi.height, c.extent.height) - 1),
                AnyCoordinate(random, voi.z, voi.z + voi.depth - 1)};
-      const f64 strays[] = {kNaN, HUGE_VAL, -1e30, -1e-30, 0.999, c.extent.depth - 0.999, c.extent.width - 0.999};
-      if (y > 0 && random.Int(0, 5) == 0) p[random.Int(0, 2)] = strays[random.Int(0, 6)];
+      const f64 strays[] = {kNaN,
+                            kSignallingNaN,
+                            HUGE_VAL,
+                            -HUGE_VAL,
+                            -1e30,
+                            -1e-30,
+                            0.999,
+                            c.extent.depth - 0.999,
+                            c.extent.width - 0.999,
+                            c.extent.height - 0.999};
+      if (y > 0 && random.Int(0, 5) == 0) p[random.Int(0, 2)] = random.Pick(strays);
       return p;
     };
     for (const bool reversed : {false, true}) {
@@ -256,10 +267,12 @@ TEST(Remap, ReachesRowsBeyond4GiB) {
 }
 #endif
 
-using Call = RemapCall<u8>;
-
-TEST(Remap, RefusesInOrder) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+// The checks run in each export. Sources differ in size along each axis, so that a check of one axis against another's
+// extent shows.
+TYPED_TEST(RemapVolume, RefusesInOrder) {
+  using T = TypeParam;
+  using Call = RemapCall<T>;
+  const StridedVolume<T> src = Noise<T>({6, 5, 4}), dst({2, 3, 2});
   const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
   ExpectRefusalsInOrder<Call>(Call(src, maps, dst, InterLinear), dst,
                               {
@@ -273,16 +286,18 @@ TEST(Remap, RefusesInOrder) {
                                   {"destination extent", StatusBadSize, [](Call& c) { c.dstVolume.depth = 0; }},
                                   {"code 3", StatusBadInterpolation, [](Call& c) { c.code = 3; }},
                                   {"smooth edge", StatusBadInterpolation, [](Call& c) { c.code |= InterSmoothEdge; }},
-                                  {"box outside", StatusNoIntersection, [](Call& c) { c.srcVoi.x = 4; }},
-                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                                  {"box outside", StatusNoIntersection, [](Call& c) { c.srcVoi.x = 6; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<T>; }},
                                   {"x map plane", StatusNullPointer, [](Call& c) { c.maps[0] = kNullPlanes<f32>; }},
                                   {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
                                   {"z map plane", StatusNullPointer, [](Call& c) { c.maps[2] = kNullPlanes<f32>; }},
                               });
 }
 
-TEST(Remap, HoldsEachLimitOfItsArguments) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+TYPED_TEST(RemapVolume, HoldsEachLimitOfItsArguments) {
+  using T = TypeParam;
+  using Call = RemapCall<T>;
+  const StridedVolume<T> src = Noise<T>({7, 5, 4}), dst({2, 3, 2});
   const auto maps = ConstantMaps(dst.Extent(), {1, 1, 1});
   std::vector<LimitCase<Call>> limits = SourceLimits<Call>();
   limits.insert(
@@ -297,6 +312,7 @@ TEST(Remap, HoldsEachLimitOfItsArguments) {
 
 // A box that reaches far past the volume is cut to it, as if it ended there.
 TEST(Remap, CutsABoxOfAnySize) {
+  using Call = RemapCall<u8>;
   const StridedVolume<u8> src = Noise<u8>({5, 4, 6});
   const auto maps = MakeMaps({6, 5, 7}, [](i32 x, i32 y, i32 z) { return Xyz{x * 0.8, y * 0.75, z * 0.85}; });
   const StridedVolume<u8> whole(maps[0].Extent()), cut(maps[0].Extent());
@@ -310,8 +326,10 @@ TEST(Remap, CutsABoxOfAnySize) {
   EXPECT_FALSE(IsUnwritten(whole));
 }
 
-TEST(Remap, AcceptsExactlyItsCodes) {
-  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+TYPED_TEST(RemapVolume, AcceptsExactlyItsCodes) {
+  using T = TypeParam;
+  using Call = RemapCall<T>;
+  const StridedVolume<T> volume = Noise<T>({5, 4, 2}), plane = Noise<T>({5, 4, 1}), dst({2, 3, 1});
   const auto maps = ConstantMaps(dst.Extent(), {1, 1, 0});
   for (const CodeCase& c : kCodeCases) {
     EXPECT_EQ(Call(volume, maps, dst, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
@@ -319,11 +337,12 @@ TEST(Remap, AcceptsExactlyItsCodes) {
   }
 }
 
-TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 6}), dst({11, 1, 1});
+TYPED_TEST(RemapVolume, NeedsOnlyThePlanesThatTapsReach) {
+  using T = TypeParam;
+  const StridedVolume<T> src = Noise<T>({4, 5, 6}), dst({11, 1, 1});
   const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32, i32) { return Xyz{1, 1, 0.5 * x}; });
-  ExpectOnlyReachedPlanesNeeded(src, [&](u8* const* planes, VeskCuboid voi, i32 code) {
-    Call call(src, maps, dst, code);
+  ExpectOnlyReachedPlanesNeeded(src, [&](T* const* planes, VeskCuboid voi, i32 code) {
+    RemapCall<T> call(src, maps, dst, code);
     call.src = planes;
     call.srcVoi = voi;
     return call.Run();
@@ -332,14 +351,15 @@ TEST(Remap, NeedsOnlyThePlanesThatTapsReach) {
 
 // Several planes deep, every plane is used: the box holds the source's three, and the destination and each map have
 // five. One plane deep, the remap uses plane 0 of each array but the z map.
-TEST(Remap, NeedsEveryPlaneThatItUses) {
+TYPED_TEST(RemapVolume, NeedsEveryPlaneThatItUses) {
+  using T = TypeParam;
   const auto maps = MakeMaps({3, 2, 5}, [](i32 x, i32, i32 z) { return Xyz{1.0 * x, 1, 1.0 * z}; });
   for (const i32 depth : {3, 1}) {
-    const StridedVolume<u8> src = Noise<u8>({4, 4, depth});
+    const StridedVolume<T> src = Noise<T>({4, 5, depth});
     const auto run = [&](size_t array, i32 plane) {
-      const StridedVolume<u8> dst(maps[0].Extent());
-      Call call(src, maps, dst, InterNearest);
-      std::vector<u8*> voxels;
+      const StridedVolume<T> dst(maps[0].Extent());
+      RemapCall<T> call(src, maps, dst, InterNearest);
+      std::vector<T*> voxels;
       std::vector<f32*> positions;
       if (array == 0) {
         call.src = (voxels = WithoutPlane(src, plane)).data();
@@ -361,24 +381,32 @@ TEST(Remap, NeedsEveryPlaneThatItUses) {
   }
 }
 
-TEST(Remap, TreatsASinglePlaneAsAnImage) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 1}), dst({4, 4, 2});
-  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32 y, i32) { return Xyz{3.0 - y, 1.0 * x, 0}; });
+// The plane is wider than high and its box lies away from the corners, so the image engine gets each of x and y where
+// it belongs.
+TYPED_TEST(RemapVolume, TreatsASinglePlaneAsAnImage) {
+  using T = TypeParam;
+  using Call = RemapCall<T>;
+  const StridedVolume<T> src = Noise<T>({6, 4, 1}), dst({4, 5, 2});
+  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32 y, i32) { return Xyz{1.0 * y, 3.0 - x, 0}; });
   Call call(src, maps, dst, InterLinear);
-  call.srcVoi.z = 3;
+  call.srcVoi = {1, 2, 3, 4, 1, 7};
   call.maps[2] = kNullPlanes<f32>;
   ExpectRefusalsInOrder<Call>(call, dst,
                               {
                                   {"z map", StatusNullPointer, [](Call& c) { c.maps[2] = nullptr; }},
-                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<u8>; }},
+                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<T>; }},
                                   {"y map plane", StatusNullPointer, [](Call& c) { c.maps[1] = kNullPlanes<f32>; }},
                                   {"code 5", StatusBadInterpolation, [](Call& c) { c.code = InterCubicBSpline; }},
                                   {"code 7", StatusBadInterpolation, [](Call& c) { c.code = InterCubicB05C03; }},
                                   {"map step", StatusBadStep, [](Call& c) { c.mapStep = 0; }},
                                   {"source step", StatusBadStep, [](Call& c) { c.srcStep = -4; }},
-                                  {"box outside", StatusRoiOutsideImage, [](Call& c) { c.srcVoi.x = 4; }},
+                                  {"box outside", StatusRoiOutsideImage, [](Call& c) { c.srcVoi.y = 4; }},
                               });
-  dst.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(dst.At(x, y, z), z == 0 ? src.At(3 - y, x) : kCanary); });
+  // Positions inside the box, columns 1 to 4 of row 2, are whole voxels.
+  dst.ForEach([&](i32 x, i32 y, i32 z) {
+    const bool inside = z == 0 && x == 1 && y >= 1 && y <= 4;
+    EXPECT_TRUE(SameBits(dst.At(x, y, z), inside ? src.At(y, 3 - x) : Unwritten<T>())) << x << ", " << y << ", " << z;
+  });
 
   // The image engine knows these; the exports do not.
   for (const i32 code : {i32{InterLanczos}, i32{InterLinear} | InterSmoothEdge}) {

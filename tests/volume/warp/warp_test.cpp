@@ -62,20 +62,43 @@ TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
   }
 }
 
-TYPED_TEST(WarpVolume, IdentityAndQuarterTurnsAreLossless) {
+// Each axis mirrored, and a quarter turn about each: the matrix's entries are 0 and +-1 and its translations whole, so
+// every position is a voxel. One plane deep, those that keep z where it is.
+TYPED_TEST(WarpVolume, MirrorsAndQuarterTurnsAreLossless) {
   using T = TypeParam;
-  constexpr WarpAffineCoeffs3D kQuarterTurn = {{{0, -1, 0, 4}, {1, 0, 0, 0}, {0, 0, 1, 0}}};
+  const struct {
+    std::array<int, 3> from;   // The source axis of each destination axis,
+    std::array<int, 3> signs;  // and its direction.
+  } moves[] = {{{0, 1, 2}, {1, 1, 1}},  {{0, 1, 2}, {-1, 1, 1}}, {{0, 1, 2}, {1, -1, 1}}, {{0, 1, 2}, {1, 1, -1}},
+               {{1, 0, 2}, {-1, 1, 1}}, {{0, 2, 1}, {1, -1, 1}}, {{2, 1, 0}, {1, 1, -1}}, {{1, 0, 2}, {1, -1, -1}}};
   for (const i32 depth : {4, 1}) {
     // No zeros: the Lagrange weights of a volume leave a residue of 2^-53 of the neighbours.
     Random random(2);
     StridedVolume<T> src({9, 5, depth});
     src.FillRandom(random);
-    for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
-      const StridedVolume<T> copy(src.Extent()), turned({5, 9, depth});
-      ASSERT_EQ(WarpCall<T>(src, copy, kIdentity, code).Run(), StatusOk);
-      EXPECT_TRUE(SameBits(copy.Values(), src.Values())) << code;
-      ASSERT_EQ(WarpCall<T>(src, turned, kQuarterTurn, code).Run(), StatusOk);
-      src.ForEach([&](i32 x, i32 y, i32 z) { EXPECT_EQ(turned.At(4 - y, x, z), src.At(x, y, z)) << code; });
+    const i32 extent[] = {9, 5, depth};
+    for (const auto& [from, signs] : moves) {
+      if (depth == 1 && from[2] != 2) continue;
+      WarpAffineCoeffs3D matrix = {};
+      for (int axis = 0; axis < 3; ++axis) {
+        matrix.c[axis][from[axis]] = signs[axis];
+        matrix.c[axis][3] = signs[axis] < 0 ? extent[from[axis]] - 1 : 0;
+      }
+      for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+        const StridedVolume<T> dst({extent[from[0]], extent[from[1]], extent[from[2]]});
+        ASSERT_EQ(WarpCall<T>(src, dst, matrix, code).Run(), StatusOk)
+            << "axes " << from[0] << from[1] << from[2] << ", signs " << signs[0] << signs[1] << signs[2];
+        src.ForEach([&](i32 x, i32 y, i32 z) {
+          const i32 at[] = {x, y, z};
+          i32 to[3];
+          for (int axis = 0; axis < 3; ++axis) {
+            to[axis] = signs[axis] < 0 ? extent[from[axis]] - 1 - at[from[axis]] : at[from[axis]];
+          }
+          EXPECT_TRUE(SameBits(dst.At(to[0], to[1], to[2]), src.At(x, y, z)))
+              << "axes " << from[0] << from[1] << from[2] << ", signs " << signs[0] << signs[1] << signs[2] << ", code "
+              << code << ", depth " << depth << ", at " << x << ", " << y << ", " << z;
+        });
+      }
     }
   }
 }
@@ -246,11 +269,14 @@ TEST(Warp, ReachesTheLastRowAndPlaneThat32BitsIndex) {
 }
 #endif
 
-using Call = WarpCall<u8>;
 constexpr WarpAffineCoeffs3D kCyclic = {{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}};
 
-TEST(Warp, RefusesInOrder) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+// The checks run in each export. Sources differ in size along each axis, so that a check of one axis against another's
+// extent shows.
+TYPED_TEST(WarpVolume, RefusesInOrder) {
+  using T = TypeParam;
+  using Call = WarpCall<T>;
+  const StridedVolume<T> src = Noise<T>({6, 5, 4}), dst({2, 3, 2});
   ExpectRefusalsInOrder<Call>(Call(src, dst, kIdentity, InterLinear), dst,
                               {
                                   {"source", StatusNullPointer, [](Call& c) { c.src = nullptr; }},
@@ -265,12 +291,14 @@ TEST(Warp, RefusesInOrder) {
                                   {"code", StatusBadInterpolation, [](Call& c) { c.code = 3; }},
                                   {"box outside", StatusNoIntersection, [](Call& c) { c.srcVoi.z = 4; }},
                                   {"zero row 0", StatusBadCoeffs, [](Call& c) { c.matrix->c[0][0] = 0; }},
-                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<T>; }},
                               });
 }
 
-TEST(Warp, HoldsEachLimitOfItsArguments) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 4}), dst({2, 2, 2});
+TYPED_TEST(WarpVolume, HoldsEachLimitOfItsArguments) {
+  using T = TypeParam;
+  using Call = WarpCall<T>;
+  const StridedVolume<T> src = Noise<T>({7, 5, 4}), dst({2, 3, 2});
   std::vector<LimitCase<Call>> limits = SourceLimits<Call>();
   limits.insert(
       limits.end(),
@@ -285,8 +313,10 @@ TEST(Warp, HoldsEachLimitOfItsArguments) {
   ExpectLimitsHeld<Call>(Call(src, dst, kIdentity, InterLinear), dst, limits);
 }
 
-TEST(Warp, AcceptsExactlyItsCodes) {
-  const StridedVolume<u8> volume = Noise<u8>({4, 4, 2}), plane = Noise<u8>({4, 4, 1}), dst({2, 2, 1});
+TYPED_TEST(WarpVolume, AcceptsExactlyItsCodes) {
+  using T = TypeParam;
+  using Call = WarpCall<T>;
+  const StridedVolume<T> volume = Noise<T>({5, 4, 2}), plane = Noise<T>({5, 4, 1}), dst({2, 3, 1});
   constexpr VeskCuboid kBox = {0, 0, 0, 1, 1, 1};
   for (const CodeCase& c : kCodeCases) {
     EXPECT_EQ(Call(volume, dst, kIdentity, c.code).Run(), c.volume ? StatusOk : StatusBadInterpolation) << c.code;
@@ -297,8 +327,10 @@ TEST(Warp, AcceptsExactlyItsCodes) {
   }
 }
 
-TEST(Warp, JudgesMatrices) {
-  const StridedVolume<u8> src = Noise<u8>({2, 2, 2}), dst({2, 2, 2});
+TYPED_TEST(WarpVolume, JudgesMatrices) {
+  using T = TypeParam;
+  using Call = WarpCall<T>;
+  const StridedVolume<T> src = Noise<T>({3, 2, 2}), dst({2, 3, 2});
   // With a bad code, only a matrix that fails the first test is reported.
   enum Verdict { kAccepted, kDegenerate, kNoInverse };
   std::vector<std::pair<WarpAffineCoeffs3D, Verdict>> cases = {
@@ -314,6 +346,11 @@ TEST(Warp, JudgesMatrices) {
       {{{{1e103, 0, 0, 0}, {0, 1e103, 0, 0}, {0, 0, 1e103, 0}}}, kNoInverse},
       {{{{std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
       {{{{-std::nextafter(1e-10, 0), 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kNoInverse},
+      // Mirrors, whose diagonal products are negative.
+      {{{{-1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{1, 0, 0, 0}, {0, -1, 0, 5}, {0, 0, 1, 0}}}, kAccepted},
+      {{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 5}}}, kAccepted},
+      {{{{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}}}, kAccepted},
       // Rows 1 and 2 differ in one pair of columns alone: 0 and 2, then 0 and 1.
       {{{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}}, kAccepted},
       {{{{1, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}}, kAccepted},
@@ -341,24 +378,51 @@ TEST(Warp, JudgesMatrices) {
       cases.emplace_back(exchanges[axis], verdict).first.c[axis][axis] = entry;
   }
 
-  // Rows 1 and 2 of (0, p, q) and (0, 1, 1) are proportional where p and q are equal: within 1e-10 of p, or within
-  // 1e-10 of 0 if p is within 1e-200 of 0. The determinant is p - q.
-  const auto rows = [](f64 p, f64 q) { return WarpAffineCoeffs3D{{{1, 0, 0, 0}, {0, p, q, 0}, {0, 1, 1, 0}}}; };
+  // In the pair of columns i < j, rows 1 and 2 hold p and q, and 1 and 1; row 0 takes the third column. The rows are
+  // proportional where p and q are equal: within 1e-10 of p, or within 1e-10 of 0 if p is within 1e-200 of 0. The
+  // determinant is p - q, or q - p.
+  const auto rows = [](int third, f64 p, f64 q) {
+    const int i = third == 0 ? 1 : 0, j = third == 2 ? 1 : 2;
+    WarpAffineCoeffs3D matrix = {};
+    matrix.c[0][third] = matrix.c[2][i] = matrix.c[2][j] = 1;
+    matrix.c[1][i] = p;
+    matrix.c[1][j] = q;
+    return matrix;
+  };
   constexpr f64 kP = 1.000000082740371, kQ = 1.000000082640371;
   EXPECT_EQ((kP - kQ) / kP, 1e-10);
-  const std::pair<WarpAffineCoeffs3D, Verdict> agreements[] = {{rows(kP, kQ), kDegenerate},
-                                                               {rows(kP, std::nextafter(kQ, 2)), kDegenerate},
-                                                               {rows(kP, std::nextafter(kQ, 0)), kAccepted},
-                                                               {rows(1e-200, 1e-11), kDegenerate},
-                                                               {rows(std::nextafter(1e-200, 0), 1e-11), kDegenerate},
-                                                               {rows(std::nextafter(1e-200, 1), 1e-11), kNoInverse},
-                                                               {rows(0, 1e-10), kDegenerate},
-                                                               {rows(0, -1e-10), kDegenerate},
-                                                               {rows(0, std::nextafter(1e-10, 1)), kAccepted}};
-  cases.insert(cases.end(), std::begin(agreements), std::end(agreements));
+  const struct {
+    f64 p, q;
+    Verdict verdict;
+  } agreements[] = {{kP, kQ, kDegenerate},
+                    {kP, std::nextafter(kQ, 2), kDegenerate},
+                    {kP, std::nextafter(kQ, 0), kAccepted},
+                    {1e-200, 1e-11, kDegenerate},
+                    {std::nextafter(1e-200, 0), 1e-11, kDegenerate},
+                    {std::nextafter(1e-200, 1), 1e-11, kNoInverse},
+                    {-std::nextafter(1e-200, 1), -1e-11, kNoInverse},
+                    {0, 1e-10, kDegenerate},
+                    {0, -1e-10, kDegenerate},
+                    {0, std::nextafter(1e-10, 1), kAccepted},
+                    {0, -std::nextafter(1e-10, 1), kAccepted}};
+  for (const int third : {0, 1, 2}) {
+    for (const auto& [p, q, verdict] : agreements) cases.emplace_back(rows(third, p, q), verdict);
+  }
+
+  // Each special value in each entry. A NaN or an infinity is not negligible, and no pair that it enters agrees: only
+  // the diagonal of the exchange, and the first three columns of rows 1 and 2 of the proportional matrix, make them
+  // invertible in form, and the inverse then fails.
+  const WarpAffineCoeffs3D proportional = {{{1, 0, 0, 0}, {0, 1, 2, 0}, {0, 2, 4, 0}}};
+  const WarpAffineCoeffs3D mirror = {{{-1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, -1, 0}}};
+  const f64 specials[] = {kNaN, std::numeric_limits<f64>::signaling_NaN(), -kNaN, HUGE_VAL, -HUGE_VAL};
   for (int entry = 0; entry < 12; ++entry) {
-    for (const f64 value : {kNaN, HUGE_VAL}) {
-      cases.emplace_back(kIdentity, kNoInverse).first.c[entry / 4][entry % 4] = value;
+    const int row = entry / 4, column = entry % 4;
+    for (const f64 value : specials) {
+      cases.emplace_back(kIdentity, kNoInverse).first.c[row][column] = value;
+      cases.emplace_back(mirror, kNoInverse).first.c[row][column] = value;
+      cases.emplace_back(kCyclic, row == column ? kNoInverse : kDegenerate).first.c[row][column] = value;
+      const bool inRows = row > 0 && column < 3;
+      cases.emplace_back(proportional, inRows ? kNoInverse : kDegenerate).first.c[row][column] = value;
     }
   }
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -368,30 +432,32 @@ TEST(Warp, JudgesMatrices) {
   }
 }
 
-TEST(Warp, NeedsOnlyThePlanesThatItUses) {
-  const StridedVolume<u8> src = Noise<u8>({4, 4, 6}), dst({4, 4, 12});
-  const std::vector<u8*> dstPlanes = WithoutPlane(dst, 0);
-  ExpectOnlyReachedPlanesNeeded(src, [&](u8* const* planes, VeskCuboid voi, i32 code) {
-    Call call(src, dst, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}}}, code);
+TYPED_TEST(WarpVolume, NeedsOnlyThePlanesThatItUses) {
+  using T = TypeParam;
+  const StridedVolume<T> src = Noise<T>({4, 5, 6}), dst({4, 5, 12});
+  const std::vector<T*> dstPlanes = WithoutPlane(dst, 0);
+  ExpectOnlyReachedPlanesNeeded(src, [&](T* const* planes, VeskCuboid voi, i32 code) {
+    WarpCall<T> call(src, dst, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}}}, code);
     call.src = planes;
     call.srcVoi = voi;
     call.dst = dstPlanes.data();
-    call.dstVoi = {0, 0, 1, 4, 4, 11};
+    call.dstVoi = {0, 0, 1, 4, 5, 11};
     return call.Run();
   });
 }
 
 // The source box holds planes 1 to 3 and the destination box planes 2 to 6. A source 3 rows high turns Catmull-Rom into
 // trilinear, whose taps keep to the box. One plane deep, the warp uses plane 0 of both arrays, whatever the boxes say.
-TEST(Warp, NeedsEveryPlaneThatItUses) {
+TYPED_TEST(WarpVolume, NeedsEveryPlaneThatItUses) {
+  using T = TypeParam;
   for (const i32 depth : {5, 1}) {
-    const StridedVolume<u8> src = Noise<u8>({4, 3, depth});
+    const StridedVolume<T> src = Noise<T>({4, 3, depth});
     const auto run = [&](size_t array, i32 plane) {
-      const StridedVolume<u8> dst({4, 4, 7});
-      Call call(src, dst, kIdentity, InterCubicCatmullRom);
+      const StridedVolume<T> dst({4, 4, 7});
+      WarpCall<T> call(src, dst, kIdentity, InterCubicCatmullRom);
       call.srcVoi = {0, 0, 1, 4, 4, 3};
       call.dstVoi = {0, 0, 2, 4, 4, 5};
-      std::vector<u8*> planes;
+      std::vector<T*> planes;
       if (array == 0) {
         call.src = (planes = WithoutPlane(src, plane)).data();
       } else {
@@ -406,21 +472,24 @@ TEST(Warp, NeedsEveryPlaneThatItUses) {
   }
 }
 
-TEST(Warp, TreatsASinglePlaneAsAnImage) {
-  const StridedVolume<u8> src = Noise<u8>({4, 5, 1}), dst({10, 4, 2});
+// Both boxes lie away from the corners of their planes, and differ in x and y.
+TYPED_TEST(WarpVolume, TreatsASinglePlaneAsAnImage) {
+  using T = TypeParam;
+  using Call = WarpCall<T>;
+  const StridedVolume<T> src = Noise<T>({4, 5, 1}), dst({10, 4, 2});
   Call call(src, dst, {{{1, 0, 7, 5}, {0, 1, kNaN, -2}, {0, 0, 1, kNaN}}}, InterNearest);
-  call.srcVoi.z = 5;
-  call.dstVoi.z = kInt32Max;
+  call.srcVoi = {1, 2, 5, 2, 3, 1};
+  call.dstVoi = {1, 0, kInt32Max, 8, 3, 1};
   ExpectRefusalsInOrder<Call>(call, dst,
                               {
-                                  {"y past 32 bits", StatusBadSize, [](Call& c) { c.dstVoi.y = kInt32Max - 3; }},
+                                  {"y past 32 bits", StatusBadSize, [](Call& c) { c.dstVoi.y = kInt32Max - 2; }},
                                   {"zero row 2", StatusBadCoeffs,
                                    [](Call& c) {
                                      c.matrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}};
                                    }},
                                   {"Lanczos", StatusBadInterpolation, [](Call& c) { c.code = InterLanczos; }},
-                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<u8>; }},
-                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<u8>; }},
+                                  {"source plane", StatusNullPointer, [](Call& c) { c.src = kNullPlanes<T>; }},
+                                  {"destination plane", StatusNullPointer, [](Call& c) { c.dst = kNullPlanes<T>; }},
                                   {"code 5", StatusBadInterpolation, [](Call& c) { c.code = InterCubicBSpline; }},
                                   {"singular", StatusBadCoeffs, [](Call& c) { c.matrix->c[0][0] = 0; }},
                                   {"box outside", StatusRoiOutsideImage, [](Call& c) { c.srcVoi.y = 5; }},
@@ -428,9 +497,10 @@ TEST(Warp, TreatsASinglePlaneAsAnImage) {
                                   {"NaN in use", StatusBadCoeffs, [](Call& c) { c.matrix->c[1][3] = kNaN; }},
                                   {"no overlap", StatusNoDstOverlap, [](Call& c) { c.matrix->c[0][3] = -9; }},
                               });
+  // Source columns 1 and 2 go to 6 and 7, rows 2 to 4 to 0 to 2.
   dst.ForEach([&](i32 x, i32 y, i32 z) {
-    const bool covered = z == 0 && x >= 5 && x <= 8 && y <= 2;
-    EXPECT_EQ(dst.At(x, y, z), covered ? src.At(x - 5, y + 2) : kCanary);
+    const bool covered = z == 0 && x >= 6 && x <= 7 && y <= 2;
+    EXPECT_TRUE(SameBits(dst.At(x, y, z), covered ? src.At(x - 5, y + 2) : Unwritten<T>())) << x << ", " << y;
   });
 }
 
