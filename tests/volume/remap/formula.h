@@ -11,7 +11,6 @@
 
 #include "tests/support/strided_volume.h"
 #include "vesk/vesk.h"
-#include "volume/cubic.h"
 
 namespace vesk::test {
 
@@ -68,6 +67,21 @@ std::array<StridedVolume<f32>, 3> MakeMaps(VeskVolume extent, PositionOf positio
   return maps;
 }
 
+// The weight of a tap at a distance d >= 0 from the sample, for the cubic codes, in the nested forms of each kernel's
+// two pieces and with the nearest doubles to its fractions.
+inline f64 CubicKernel(i32 code, f64 d) {
+  constexpr f64 c6 = -0.16666666666666666, c11 = 1.8333333333333333, c23 = 0.6666666666666666, c43 = 1.3333333333333333,
+                c56 = 0.8333333333333334, c2360 = -0.38333333333333336, c2815 = 1.8666666666666667;
+  if (d >= 2) return 0;
+  const bool inner = d < 1;
+  switch (code) {
+    case InterCubicLagrange: return inner ? ((0.5 * d) * d - d - 0.5) * d + 1 : ((c6 * d) * d + d - c11) * d + 1;
+    case InterCubicBSpline: return inner ? ((0.5 * d) * d - d) * d + c23 : ((c43 - d) - d) + ((c6 * d) * d + d) * d;
+    case InterCubicCatmullRom: return inner ? ((1.5 * d - 2.5) * d) * d + 1 : ((-0.5 * d + 2.5) * d - 4) * d + 2;
+    default: return inner ? ((0.95 * d - 1.7) * d) * d + c56 : ((c2360 * d + 2) * d - 3.4) * d + c2815;
+  }
+}
+
 template <class T>
 class SamplingFormula {
  public:
@@ -88,10 +102,7 @@ class SamplingFormula {
     switch (code_) {
       case InterNearest: return src_.At(Nearest(p[0]), Nearest(p[1]), Nearest(p[2]));
       case InterLinear: return Linear(p);
-      case InterCubicLagrange: return Cubic<CubicLagrange>(p);
-      case InterCubicBSpline: return Cubic<CubicBSpline>(p);
-      case InterCubicCatmullRom: return Cubic<CubicCatmullRom>(p);
-      default: return Cubic<CubicB05C03>(p);
+      default: return Cubic(p);
     }
   }
 
@@ -120,7 +131,6 @@ class SamplingFormula {
     return Saturate(biasBeforeZ_ ? (b0 + kBias) + (b1 - b0) * f[2] : lerp(b0, b1, f[2]) + kBias);
   }
 
-  template <class Kernel>
   T Cubic(Xyz p) const {
     std::array<i32, 4> taps[3];
     f64 w[3][4];
@@ -128,7 +138,7 @@ class SamplingFormula {
       const i32 i = static_cast<i32>(p[axis] + 1e-7), last = last_[axis];
       taps[axis] = {i - 1, i, std::min(i + 1, last), std::min(i + 2, last)};
       if (i == 0) taps[axis] = {0, 0, 1, 2};
-      for (int k = 0; k < 4; ++k) w[axis][k] = CubicWeight<Kernel>(std::abs((p[axis] - i) - (k - 1)));
+      for (int k = 0; k < 4; ++k) w[axis][k] = CubicKernel(code_, std::abs((p[axis] - i) - (k - 1)));
     }
     const auto sum = [&](int axis, auto value) {
       f64 total = -0.0;

@@ -39,23 +39,25 @@ TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
     WarpAffineCoeffs3D matrix;
   } cases[] = {
       {{15, 6, 5}, {0, 0, 0, 15, 6, 5}, {{{10, 0, 0, 4}, {0, 3, 0, -9}, {0, 0, 3, 0}}}},
-      {{15, 6, 5}, {2, 1, 1, 9, 9, 3}, {{{-10, 1, 0, 140}, {0, -3, 1, 12}, {0, 1, 3, -5}}}},
+      {{15, 6, 5}, {2, 1, 3, 9, 9, 3}, {{{-10, 1, 0, 140}, {0, -3, 1, 12}, {0, 1, 3, -10}}}},
       {{9, 7, 6}, {0, 0, 0, 9, 7, 6}, {{{14.3, -2.1, 3.7, 9.2}, {0.31, 0.9, -0.2, 0.4}, {-0.23, 0.1, 0.8, 1.9}}}},
       {{9, 7, 6}, {0, 0, 0, 9, 7, 6}, {{{3, 1, 2, 17}, {1, 2, 1, -7}, {-1, 1, 2, 1}}}},
-      {{9, 7, 6}, {0, 0, 0, 9, 7, 6}, {{{1.3, 0.7, 0.9, 2}, {0.1, 0.7, 0.3, 0}, {-0.3, 0.1, 0.6, 1}}}},
+      {{9, 7, 6}, {1, 2, 3, 7, 4, 2}, {{{1.3, 0.7, 0.9, 2}, {0.1, 0.7, 0.3, 0}, {-0.3, 0.1, 0.6, 1}}}},
+      {{8, 6, 7}, {0, 1, 2, 8, 5, 5}, {{{-12.7, 0.2, 0, 140}, {0.1, -0.9, 0.3, 8}, {0, 0.2, -1.1, 7}}}},
+      {{6, 7, 3}, {2, 0, 1, 4, 7, 2}, {{{11, 0, 0, 4}, {0, -1, 0.5, 6}, {0.2, 0, 1, 1}}}},
       {{9, 3, 6}, {0, 0, 0, 9, 3, 6}, {{{7, 0, 1, 0}, {0, 3, 0, 0}, {0.1, 0, 1, 0}}}},
       {{1, 6, 6}, {0, 0, 0, 1, 6, 6}, {{{1, 0, 0, 70}, {0, 1.5, 0, 0}, {0, 0, 1.5, 0}}}}};
   for (const auto& c : cases) {
     for (const i32 code : kVolumeCodes) {
       const bool reversed = (code + (&c - cases)) % 2 == 0;
       const auto src = Noise<T>(c.extent, {0, reversed, false, reversed ? Flush::kStart : Flush::kEnd});
-      StridedVolume<T> dst({150, 8, 5}, {3, !reversed});
+      StridedVolume<T> dst({150, 8, 6}, {3, !reversed});
       WarpCall<T> call(src, dst, c.matrix, code);
       call.srcVoi = c.voi;
       call.srcStep += i32{sizeof(T)} - 1;
-      call.dstVoi = {2, 1, 1, 147, 6, 4};
+      call.dstVoi = {3, 1, 2, 146, 6, 4};
       ASSERT_EQ(call.Run(), StatusOk);
-      EXPECT_FALSE(IsUnwritten(dst));
+      EXPECT_FALSE(IsUnwritten(dst)) << "case " << &c - cases;
       EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << "case " << &c - cases << ", code " << code;
       EXPECT_TRUE(IsUnwritten(dst) && dst.Intact());
     }
