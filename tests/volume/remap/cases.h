@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/bits.h"
+#include "tests/support/sparse.h"
 #include "tests/volume/remap/formula.h"
 
 namespace vesk::test {
@@ -163,5 +166,61 @@ void ExpectEveryUsedPlaneNeeded(const std::vector<std::pair<const char*, std::st
     }
   }
 }
+
+// A u8 source that reaches past 2^24 voxels along one axis, where its box starts at 2^24 + 1 and ends at 2^24 + 3: a
+// float holds neither end, and rounds both away from the box. Along the other axes it is 2 voxels wide and its box
+// whole. Every voxel holds 7: rows and planes alias, and the step is 0.
+class FarSource {
+ public:
+  static constexpr i32 kFar = 1 << 24;
+
+  explicit FarSource(int axis) : voxels_(axis == 0 ? kFar + 4 : 2, 7), axis_(axis) {
+    if (axis != 2) {
+      planes_ = {voxels_.data(), voxels_.data()};
+      return;
+    }
+#ifdef VESK_HAS_SPARSE_MEMORY
+    // Only the planes of the box, and those beside it, hold pointers; the others are null.
+    pointers_.emplace(sizeof(u8*) * (kFar + 4));
+    u8** const planes = reinterpret_cast<u8**>(pointers_->data());
+    std::fill(planes + kFar, planes + kFar + 4, voxels_.data());
+#endif
+  }
+
+  // False where the source cannot be made: far planes need a sparse array of pointers.
+  bool Made() const { return axis_ != 2 || pointers_.has_value(); }
+
+  const u8* const* Planes() const {
+    return axis_ == 2 ? reinterpret_cast<const u8* const*>(pointers_->data()) : planes_.data();
+  }
+  VeskVolume Extent() const {
+    i32 extent[] = {2, 2, 2};
+    extent[axis_] = kFar + 4;
+    return {extent[0], extent[1], extent[2]};
+  }
+  VeskCuboid Box() const {
+    i32 origin[] = {0, 0, 0}, size[] = {2, 2, 2};
+    origin[axis_] = kFar + 1;
+    size[axis_] = 3;
+    return {origin[0], origin[1], origin[2], size[0], size[1], size[2]};
+  }
+
+  // A position at `far` along the axis, and at the last voxel along the others.
+  Xyz At(f64 far) const {
+    Xyz p = {1, 1, 1};
+    p[axis_] = far;
+    return p;
+  }
+
+ private:
+  std::vector<u8> voxels_;
+  int axis_;
+  std::array<const u8*, 2> planes_ = {};
+#ifdef VESK_HAS_SPARSE_MEMORY
+  std::optional<SparseBytes> pointers_;
+#else
+  std::optional<int> pointers_;
+#endif
+};
 
 }  // namespace vesk::test

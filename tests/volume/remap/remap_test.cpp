@@ -216,16 +216,24 @@ TEST(Remap, TrilinearInColumnZeroIgnoresColumnOne) {
   EXPECT_EQ(dst.At(0, 0, 0), 5);
 }
 
-// With a step of zero all rows are one. The box ends at 2^24 + 3, which as a float would be 2^24 + 4.
+// Along each axis, positions at 2^24 and 2^24 + 4 lie just outside a box that no float can bound, and those at 2^24 + 2
+// inside. The samplers take pairs of positions: the pairs (0, 1) and (5, 6) lie wholly inside, (2, 3) and (3, 4) part.
 TEST(Remap, TestsBoundsThatNoFloatCanHold) {
-  const auto src = Noise<u8>({2, 1, 2});
-  const StridedVolume<u8> dst({4, 1, 1});
-  const auto maps = MakeMaps(dst.Extent(), [](i32 x, i32, i32) { return Xyz{1, 0x1p24 + (x == 0 ? 2 : 4), 1}; });
-  RemapCall<u8> call(src, maps, dst, InterLinear);
-  call.srcStep = 0;
-  call.srcVolume.height = call.srcVoi.height = (1 << 24) + 4;
-  ASSERT_EQ(call.Run(), StatusOk);
-  EXPECT_EQ(dst.Values(), (std::vector<u8>{src.At(1, 0, 1), kCanary, kCanary, kCanary}));
+  constexpr f64 kFar = FarSource::kFar;
+  constexpr f64 kOffsets[] = {2, 2, 4, 2, 0, 2, 2, 2};
+  for (int axis = 0; axis < 3; ++axis) {
+    const FarSource src(axis);
+    if (!src.Made()) continue;
+    const StridedVolume<u8> dst({8, 1, 1});
+    const auto maps = MakeMaps(dst.Extent(), [&](i32 x, i32, i32) { return src.At(kFar + kOffsets[x]); });
+    RemapCall<u8> call(dst, maps, dst, InterLinear);
+    call.src = src.Planes();
+    call.srcVolume = src.Extent();
+    call.srcStep = 0;
+    call.srcVoi = src.Box();
+    ASSERT_EQ(call.Run(), StatusOk) << "axis " << axis;
+    for (i32 x = 0; x < 8; ++x) EXPECT_EQ(dst.At(x, 0), kOffsets[x] == 2 ? 7 : kCanary) << "axis " << axis << ", " << x;
+  }
 }
 
 #ifdef VESK_HAS_SPARSE_MEMORY

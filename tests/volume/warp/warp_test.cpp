@@ -230,6 +230,34 @@ TEST(Warp, TakesAPositionJustBelowAVoxelAsThatVoxel) {
   }
 }
 
+// Along each axis, positions step by a half from 2^24 to 2^24 + 4 through a box from 2^24 + 1 to 2^24 + 3, which no
+// float can bound; nor can one hold 2^24 + 1 or 2^24 + 3. Destination x moves along that axis, y and z along the
+// others.
+TEST(Warp, TestsBoundsThatNoFloatCanHold) {
+  constexpr f64 kFar = FarSource::kFar;
+  const WarpAffineCoeffs3D matrices[] = {{{{2, 0, 0, -2 * kFar}, {0, 1, 0, 0}, {0, 0, 1, 0}}},
+                                         {{{0, 2, 0, -2 * kFar}, {1, 0, 0, 0}, {0, 0, 1, 0}}},
+                                         {{{0, 0, 2, -2 * kFar}, {0, 1, 0, 0}, {1, 0, 0, 0}}}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const FarSource src(axis);
+    if (!src.Made()) continue;
+    for (const i32 code : {InterNearest, InterLinear}) {
+      const StridedVolume<u8> dst({9, 2, 2});
+      WarpCall<u8> call(dst, dst, matrices[axis], code);
+      call.src = src.Planes();
+      call.srcVolume = src.Extent();
+      call.srcStep = 0;
+      call.srcVoi = src.Box();
+      call.dstVoi = {0, 1, 1, 9, 1, 1};
+      ASSERT_EQ(call.Run(), StatusOk) << "axis " << axis;
+      dst.ForEach([&](i32 x, i32 y, i32 z) {
+        const bool inside = y == 1 && z == 1 && x >= 2 && x <= 6;
+        EXPECT_EQ(dst.At(x, y, z), inside ? 7 : kCanary) << "axis " << axis << ", code " << code << ", " << x;
+      });
+    }
+  }
+}
+
 #ifdef VESK_HAS_SPARSE_MEMORY
 TEST(Warp, WritesRowsBeyond4GiBAndColumnsUpToTheLimit) {
   constexpr i32 kStep = kInt32Max, kLeft = kInt32Max - 2;
