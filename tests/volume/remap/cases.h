@@ -169,21 +169,26 @@ void ExpectEveryUsedPlaneNeeded(const std::vector<std::pair<const char*, std::st
 
 // A u8 source that reaches past 2^24 voxels along one axis, where its box starts at 2^24 + 1 and ends at 2^24 + 3: a
 // float holds neither end, and rounds both away from the box. Along the other axes it is 2 voxels wide and its box
-// whole. Every voxel holds 7: rows and planes alias, and the step is 0.
+// whole. The voxel at 2^24 + k along the axis and 1 along the others holds 10 + k. Rows, and planes along x and y,
+// alias: the step is 0, or 1 byte for far rows.
 class FarSource {
  public:
   static constexpr i32 kFar = 1 << 24;
 
-  explicit FarSource(int axis) : voxels_(axis == 0 ? kFar + 4 : 2, 7), axis_(axis) {
+  explicit FarSource(int axis) : axis_(axis) {
     if (axis != 2) {
+      // Voxel (x, y) lies at x + y in a row of its own.
+      voxels_.assign(kFar + 5, 0);
+      for (i32 k = 0; k < 5; ++k) voxels_[kFar + k + axis] = static_cast<u8>(10 + k);
       planes_ = {voxels_.data(), voxels_.data()};
       return;
     }
 #ifdef VESK_HAS_SPARSE_MEMORY
     // Only the planes of the box, and those beside it, hold pointers; the others are null.
+    voxels_ = {10, 10, 11, 11, 12, 12, 13, 13};
     pointers_.emplace(sizeof(u8*) * (kFar + 4));
     u8** const planes = reinterpret_cast<u8**>(pointers_->data());
-    std::fill(planes + kFar, planes + kFar + 4, voxels_.data());
+    for (i32 k = 0; k < 4; ++k) planes[kFar + k] = voxels_.data() + 2 * k;
 #endif
   }
 
@@ -193,6 +198,7 @@ class FarSource {
   const u8* const* Planes() const {
     return axis_ == 2 ? reinterpret_cast<const u8* const*>(pointers_->data()) : planes_.data();
   }
+  i32 Step() const { return axis_ == 1 ? 1 : 0; }
   VeskVolume Extent() const {
     i32 extent[] = {2, 2, 2};
     extent[axis_] = kFar + 4;
@@ -213,8 +219,8 @@ class FarSource {
   }
 
  private:
-  std::vector<u8> voxels_;
   int axis_;
+  std::vector<u8> voxels_;
   std::array<const u8*, 2> planes_ = {};
 #ifdef VESK_HAS_SPARSE_MEMORY
   std::optional<SparseBytes> pointers_;

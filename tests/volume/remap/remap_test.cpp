@@ -229,10 +229,11 @@ TEST(Remap, TestsBoundsThatNoFloatCanHold) {
     RemapCall<u8> call(dst, maps, dst, InterLinear);
     call.src = src.Planes();
     call.srcVolume = src.Extent();
-    call.srcStep = 0;
+    call.srcStep = src.Step();
     call.srcVoi = src.Box();
     ASSERT_EQ(call.Run(), StatusOk) << "axis " << axis;
-    for (i32 x = 0; x < 8; ++x) EXPECT_EQ(dst.At(x, 0), kOffsets[x] == 2 ? 7 : kCanary) << "axis " << axis << ", " << x;
+    for (i32 x = 0; x < 8; ++x)
+      EXPECT_EQ(dst.At(x, 0), kOffsets[x] == 2 ? 12 : kCanary) << "axis " << axis << ", " << x;
   }
 }
 

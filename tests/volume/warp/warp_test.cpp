@@ -246,13 +246,15 @@ TEST(Warp, TestsBoundsThatNoFloatCanHold) {
       WarpCall<u8> call(dst, dst, matrices[axis], code);
       call.src = src.Planes();
       call.srcVolume = src.Extent();
-      call.srcStep = 0;
+      call.srcStep = src.Step();
       call.srcVoi = src.Box();
       call.dstVoi = {0, 1, 1, 9, 1, 1};
       ASSERT_EQ(call.Run(), StatusOk) << "axis " << axis;
       dst.ForEach([&](i32 x, i32 y, i32 z) {
         const bool inside = y == 1 && z == 1 && x >= 2 && x <= 6;
-        EXPECT_EQ(dst.At(x, y, z), inside ? 7 : kCanary) << "axis " << axis << ", code " << code << ", " << x;
+        // Both codes take 2^24 + 1.5 and 2^24 + 2.5 up.
+        const i32 expected = inside ? 10 + static_cast<i32>(0.5 * x + 0.5000001) : kCanary;
+        EXPECT_EQ(dst.At(x, y, z), expected) << "axis " << axis << ", code " << code << ", " << x;
       });
     }
   }
