@@ -179,7 +179,7 @@ class FarSource {
     if (axis != 2) {
       // Voxel (x, y) lies at x + y in a row of its own.
       voxels_.assign(kFar + 5, 0);
-      for (i32 k = 0; k < 5; ++k) voxels_[kFar + k + axis] = static_cast<u8>(10 + k);
+      for (i32 k = 0; k < 4; ++k) voxels_[kFar + k + axis] = static_cast<u8>(10 + k);
       planes_ = {voxels_.data(), voxels_.data()};
       return;
     }

@@ -79,7 +79,8 @@ TYPED_TEST(WarpVolume, MirrorsAndQuarterTurnsAreLossless) {
     StridedVolume<T> src({9, 5, depth});
     src.FillRandom(random);
     const i32 extent[] = {9, 5, depth};
-    for (const auto& [from, signs] : moves) {
+    for (const auto& move : moves) {
+      const std::array<int, 3>&from = move.from, &signs = move.signs;
       if (depth == 1 && from[2] != 2) continue;
       WarpAffineCoeffs3D matrix = {};
       for (int axis = 0; axis < 3; ++axis) {
