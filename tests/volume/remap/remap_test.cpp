@@ -217,7 +217,8 @@ TEST(Remap, TrilinearInColumnZeroIgnoresColumnOne) {
 }
 
 // Along each axis, positions at 2^24 and 2^24 + 4 lie just outside a box that no float can bound, and those at 2^24 + 2
-// inside. The samplers take pairs of positions: the pairs (0, 1) and (5, 6) lie wholly inside, (2, 3) and (3, 4) part.
+// inside. The samplers take pairs of positions: the pairs (0, 1) and (5, 6) lie wholly inside, (2, 3) and (3, 4)
+// partly.
 TEST(Remap, TestsBoundsThatNoFloatCanHold) {
   constexpr f64 kFar = FarSource::kFar;
   constexpr f64 kOffsets[] = {2, 2, 4, 2, 0, 2, 2, 2};

@@ -442,9 +442,9 @@ TYPED_TEST(WarpVolume, JudgesMatrices) {
     for (const auto& [p, q, verdict] : agreements) cases.emplace_back(rows(third, p, q), verdict);
   }
 
-  // Each special value in each entry. A NaN or an infinity is not negligible, and no pair that it enters agrees: only
-  // the diagonal of the exchange, and the first three columns of rows 1 and 2 of the proportional matrix, make them
-  // invertible in form, and the inverse then fails.
+  // Each special value in each entry. A NaN or an infinity is not negligible, and no pair of products that it enters
+  // agrees. So in the diagonal of the exchange, or in the first three columns of rows 1 and 2 of the proportional
+  // matrix, it takes the matrix past the first tests, and the inverse then fails.
   const WarpAffineCoeffs3D proportional = {{{1, 0, 0, 0}, {0, 1, 2, 0}, {0, 2, 4, 0}}};
   const WarpAffineCoeffs3D mirror = {{{-1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, -1, 0}}};
   const f64 specials[] = {kNaN, std::numeric_limits<f64>::signaling_NaN(), -kNaN, HUGE_VAL, -HUGE_VAL};
