@@ -72,6 +72,7 @@ Signal MixedSignal(const DirectionSet& set, int channels, int lastBand) {
   return signal;
 }
 
+// The basis values come from veskSH_32f, whose values evaluate_test.cpp holds on their own.
 void ExpectTheDefinition(Function function, const DirectionSet& set, int lastBand, const Record& record) {
   const Floats values = AllBands(set, lastBand, record);
   Signal expected = MixedSignal(set, CoefficientArrays(function), lastBand);
