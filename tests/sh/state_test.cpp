@@ -28,6 +28,8 @@ TEST(HarmonicsRecord, RefusesBadArgumentsUnwritten) {
     SHMode mode;
     VeskStatus status;
   } cases[] = {{16, SHModeDirect, StatusBadSize},
+               {1U << 31, SHModeDirect, StatusBadSize},
+               {~0U, SHModeDirect, StatusBadSize},
                {23169, SHModeRecurrence, StatusBadSize},
                {65535, SHModeRecurrence, StatusBadSize},
                {~0U, SHModeRecurrence, StatusBadSize},
