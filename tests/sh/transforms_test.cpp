@@ -73,9 +73,9 @@ Signal MixedSignal(const DirectionSet& set, int channels, int lastBand) {
 }
 
 // The basis values come from veskSH_32f, whose values evaluate_test.cpp holds on their own.
-void ExpectTheDefinition(Function function, const DirectionSet& set, int lastBand, const Record& record) {
+void ExpectTheDefinition(Function function, const DirectionSet& set, Signal expected, int lastBand,
+                         const Record& record) {
   const Floats values = AllBands(set, lastBand, record);
-  Signal expected = MixedSignal(set, CoefficientArrays(function), lastBand);
   const Signal actual = Transformed(function, set, expected, lastBand, record);
   for (size_t c = 0; c < expected.samples.size(); ++c) {
     if (IsForward(function)) {
@@ -98,8 +98,9 @@ TEST(HarmonicsTransforms, AccumulateTheEvaluatorsValuesInOrder) {
       for (const Function function : kTransforms) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", L " << lastBand << ", function "
                                         << static_cast<int>(function));
-        ExpectTheDefinition(function, finite, lastBand, record);
-        ExpectTheDefinition(function, MixedDirections(), lastBand, record);
+        for (const DirectionSet& set : {finite, MixedDirections()}) {
+          ExpectTheDefinition(function, set, MixedSignal(set, CoefficientArrays(function), lastBand), lastBand, record);
+        }
       }
     }
   }
@@ -131,7 +132,6 @@ TEST(HarmonicsTransforms, SpecialValuesInAnyPlaceAndChannel) {
       for (int place = 0; place < 5; ++place) {
         DirectionSet set = UnitDirections(5);
         set.x[place] = HUGE_VALF;
-        const Floats values = AllBands(set, 1, record);
         for (int channel = 0; channel < channels; ++channel) {
           for (const f32 special : specials) {
             for (const bool zeroElsewhere : {false, true}) {
@@ -139,27 +139,18 @@ TEST(HarmonicsTransforms, SpecialValuesInAnyPlaceAndChannel) {
               SCOPED_TRACE(testing::Message()
                            << "mode " << mode << ", function " << static_cast<int>(function) << ", place " << place
                            << ", channel " << channel << ", value " << special << ", zero elsewhere " << zeroElsewhere);
-              Signal expected;
+              Signal signal;
               for (int c = 0; c < channels; ++c) {
-                expected.samples.push_back(Floats(5, 1.5F));
-                expected.coefficients.push_back(Floats(Count(1), IsForward(function) ? -0.0F : -0.75F));
+                signal.samples.push_back(Floats(5, 1.5F));
+                signal.coefficients.push_back(Floats(Count(1), IsForward(function) ? -0.0F : -0.75F));
               }
-              if (zeroElsewhere) expected.samples[(channel + 1) % channels][(place + 1) % 4] = 0;
+              if (zeroElsewhere) signal.samples[(channel + 1) % channels][(place + 1) % 4] = 0;
               if (IsForward(function)) {
-                expected.samples[channel][place] = special;
+                signal.samples[channel][place] = special;
               } else {
-                expected.coefficients[channel][Index(1, 1)] = special;
+                signal.coefficients[channel][Index(1, 1)] = special;
               }
-              const Signal actual = Transformed(function, set, expected, 1, record);
-              for (int c = 0; c < channels; ++c) {
-                if (IsForward(function)) {
-                  Project(values, expected.samples[c], &expected.coefficients[c]);
-                } else {
-                  Reconstruct(values, expected.coefficients[c], &expected.samples[c]);
-                }
-                EXPECT_TRUE(SameBits(actual.coefficients[c], expected.coefficients[c])) << "channel " << c;
-                EXPECT_TRUE(SameBits(actual.samples[c], expected.samples[c])) << "channel " << c;
-              }
+              ExpectTheDefinition(function, set, signal, 1, record);
             }
           }
         }
