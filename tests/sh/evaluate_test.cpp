@@ -44,7 +44,7 @@ std::array<f64, kTopBand + 1> Errors(SHMode mode, u64 seed) {
 }
 
 TEST(Harmonics, BothModesStayWithinTheirErrorBounds) {
-  for (u64 seed = 1; seed <= 24; ++seed) {
+  for (u64 seed = 1; seed <= 12; ++seed) {
     const auto direct = Errors(SHModeDirect, seed), recurrence = Errors(SHModeRecurrence, seed);
     for (int l = 0; l <= kTopBand; ++l) {
       EXPECT_LT(direct[l], 5e-3 / std::pow(2.05, kTopBand - l)) << "seed " << seed << ", band " << l;

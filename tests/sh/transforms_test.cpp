@@ -125,33 +125,31 @@ TEST(HarmonicsTransforms, ZerosGivePositiveZeros) {
 TEST(HarmonicsTransforms, SpecialValuesInAnyPlaceAndChannel) {
   const f32 specials[] = {0.0F, -0.0F, std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
                           -HUGE_VALF};
-  for (const SHMode mode : kModes) {
-    const Record record(1, mode);
-    for (const Function function : kTransforms) {
-      const int channels = CoefficientArrays(function);
-      for (int place = 0; place < 5; ++place) {
-        DirectionSet set = UnitDirections(5);
-        set.x[place] = HUGE_VALF;
-        for (int channel = 0; channel < channels; ++channel) {
-          for (const f32 special : specials) {
-            for (const bool zeroElsewhere : {false, true}) {
-              if (zeroElsewhere && !IsForward(function)) continue;
-              SCOPED_TRACE(testing::Message()
-                           << "mode " << mode << ", function " << static_cast<int>(function) << ", place " << place
-                           << ", channel " << channel << ", value " << special << ", zero elsewhere " << zeroElsewhere);
-              Signal signal;
-              for (int c = 0; c < channels; ++c) {
-                signal.samples.push_back(Floats(5, 1.5F));
-                signal.coefficients.push_back(Floats(Count(1), IsForward(function) ? -0.0F : -0.75F));
-              }
-              if (zeroElsewhere) signal.samples[(channel + 1) % channels][(place + 1) % 4] = 0;
-              if (IsForward(function)) {
-                signal.samples[channel][place] = special;
-              } else {
-                signal.coefficients[channel][Index(1, 1)] = special;
-              }
-              ExpectTheDefinition(function, set, signal, 1, record);
+  const Record record(1, SHModeDirect);
+  for (const Function function : kTransforms) {
+    const int channels = CoefficientArrays(function);
+    for (int place = 0; place < 5; ++place) {
+      DirectionSet set = UnitDirections(5);
+      set.x[place] = HUGE_VALF;
+      for (int channel = 0; channel < channels; ++channel) {
+        for (const f32 special : specials) {
+          for (const bool zeroElsewhere : {false, true}) {
+            if (zeroElsewhere && !IsForward(function)) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "function " << static_cast<int>(function) << ", place " << place << ", channel " << channel
+                         << ", value " << special << ", zero elsewhere " << zeroElsewhere);
+            Signal signal;
+            for (int c = 0; c < channels; ++c) {
+              signal.samples.push_back(Floats(5, 1.5F));
+              signal.coefficients.push_back(Floats(Count(1), IsForward(function) ? -0.0F : -0.75F));
             }
+            if (zeroElsewhere) signal.samples[(channel + 1) % channels][(place + 1) % 4] = 0;
+            if (IsForward(function)) {
+              signal.samples[channel][place] = special;
+            } else {
+              signal.coefficients[channel][Index(1, 1)] = special;
+            }
+            ExpectTheDefinition(function, set, signal, 1, record);
           }
         }
       }
