@@ -77,9 +77,9 @@ inline const std::vector<f32>& SpecialComponents() {
   return kValues;
 }
 
-// Unit directions with one of their components replaced by each special value in turn, x first, so that each value
-// meets each component in another lane of a four; then directions whose values overflow, underflow or are not numbers
-// in all components. Their count is no multiple of four.
+// Unit directions with one component replaced by each special value in turn, x first, so that each value meets each
+// component in another lane of a four; then zero vectors of both signs, tiny, huge and long ones and one with x equal
+// to y; and last three that mix the special values and go one at a time. Their count is no multiple of four.
 inline DirectionSet MixedDirections() {
   const std::vector<f32>& specials = SpecialComponents();
   DirectionSet set = UnitDirections(3 * static_cast<int>(specials.size()));
