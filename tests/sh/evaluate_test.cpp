@@ -158,12 +158,12 @@ TEST(Harmonics, BandsBelowTwoNeedNoSecondTable) {
   }
 }
 
-// In batches of all the mixed directions, and of their first five: one four and one more.
+// In batches of all the mixed directions, and of their first few: on each side of one four and of two.
 TEST(Harmonics, ValuesDependOnNeitherTheBandsAskedForNorTheBatch) {
   const DirectionSet mixed = MixedDirections();
-  for (const int size : {mixed.Size(), 5}) {
-    DirectionSet set;
-    for (int i = 0; i < size; ++i) set.Add(mixed.x[i], mixed.y[i], mixed.z[i]);
+  for (const int size : {mixed.Size(), 3, 4, 5, 7, 8, 9}) {
+    const auto prefix = [&](const std::vector<f32>& axis) { return std::vector(axis.begin(), axis.begin() + size); };
+    const DirectionSet set = {prefix(mixed.x), prefix(mixed.y), prefix(mixed.z)};
     for (const SHMode mode : kModes) {
       const Record record(kTopBand, mode);
       std::vector<std::vector<f32>> alone;
