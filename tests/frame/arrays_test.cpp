@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include "tests/support/bits.h"
@@ -78,8 +79,10 @@ TEST(Arrays, DotProductKeepsDoublePrecisionUntilTheEnd) {
 }
 
 // 1 + 2^60 is 2^60 in double precision, so only the sum in index order loses the 1. A sum that starts from +0 turns
-// a lone -0 into +0; a count below 1 gives +0 too.
+// a lone -0 into +0; a count below 1 gives +0 too. Every term counts, also a zero one against an infinite one, and a
+// NaN in either array, first or last.
 TEST(Arrays, DotProductAddsInIndexOrderFromPositiveZero) {
+  constexpr f32 kInf = HUGE_VALF, kNaN = std::numeric_limits<f32>::quiet_NaN();
   const struct {
     std::vector<f32> a, b;
     i32 count;
@@ -93,11 +96,18 @@ TEST(Arrays, DotProductAddsInIndexOrderFromPositiveZero) {
       {{3, 5}, {2, 7}, 1, 6},
       {{-1}, {2}, 0, 0},
       {{-1}, {2}, -1, 0},
+      {{kInf, 1}, {0, 1}, 2, kNaN},
+      {{1, 0}, {1, -kInf}, 2, kNaN},
+      {{kInf, 1}, {1, -kInf}, 2, kNaN},
+      {{kInf, 1}, {2, 1}, 2, kInf},
+      {{kNaN, 1, 1}, {0, 1, 1}, 3, kNaN},
+      {{1, 1, 0}, {1, 1, kNaN}, 3, kNaN},
+      {{1, 1, kNaN}, {1, 1, 2}, 2, 2},
   };
   for (const auto& c : cases) {
-    f32 result = NAN;
+    f32 result = 5;
     DotProdKernel_32f(c.a.data(), c.b.data(), c.count, &result);
-    EXPECT_EQ(std::bit_cast<u32>(result), std::bit_cast<u32>(c.result)) << "case " << &c - cases;
+    EXPECT_TRUE(SameBits(result, c.result)) << "case " << &c - cases;
   }
 }
 

@@ -26,8 +26,8 @@ f64 Exact(int l, int m, f64 x, f64 y, f64 z) {
 }
 
 // The largest error in each band, as a fraction of the band's largest value.
-std::array<f64, kTopBand + 1> Errors(SHMode mode) {
-  const DirectionSet set = UnitDirections(501);
+std::array<f64, kTopBand + 1> Errors(SHMode mode, u64 seed) {
+  const DirectionSet set = UnitDirections(501, seed);
   const std::vector<f32> values = AllBands(set, kTopBand, Record(kTopBand, mode));
   std::array<f64, kTopBand + 1> errors = {};
   for (int l = 0; l <= kTopBand; ++l) {
@@ -44,13 +44,15 @@ std::array<f64, kTopBand + 1> Errors(SHMode mode) {
 }
 
 TEST(Harmonics, BothModesStayWithinTheirErrorBounds) {
-  const auto direct = Errors(SHModeDirect), recurrence = Errors(SHModeRecurrence);
-  for (int l = 0; l <= kTopBand; ++l) {
-    EXPECT_LT(direct[l], 5e-3 / std::pow(2.05, kTopBand - l)) << l;
-    EXPECT_LT(recurrence[l], 2e-6) << l;
+  for (u64 seed = 1; seed <= 12; ++seed) {
+    const auto direct = Errors(SHModeDirect, seed), recurrence = Errors(SHModeRecurrence, seed);
+    for (int l = 0; l <= kTopBand; ++l) {
+      EXPECT_LT(direct[l], 5e-3 / std::pow(2.05, kTopBand - l)) << "seed " << seed << ", band " << l;
+      EXPECT_LT(recurrence[l], 2e-6) << "seed " << seed << ", band " << l;
+    }
+    // Powers in double precision would be accurate, and would be other results.
+    EXPECT_GT(direct[kTopBand], 1e-4) << "seed " << seed;
   }
-  // Powers in double precision would be accurate, and would be other results.
-  EXPECT_GT(direct[kTopBand], 1e-4);
 }
 
 TEST(Harmonics, GiveTheWorkedValues) {
@@ -75,8 +77,14 @@ TEST(Harmonics, GiveTheWorkedValues) {
   EXPECT_EQ(OneBand({{0}, {0}, {1}}, kTopBand)[kTopBand], 1.5706373F);
 }
 
+// Also where a component is a zero of either sign, infinite or not a number: a zero's sign, like an infinity, comes
+// from the signs of the terms whatever their grouping.
 TEST(Harmonics, LowClosedFormsRoundOnlyTheirPowersAndTheirResults) {
-  const DirectionSet set = UnitDirections(200);
+  DirectionSet set = UnitDirections(200);
+  const DirectionSet mixed = MixedDirections();
+  for (std::vector<f32> DirectionSet::*axis : {&DirectionSet::x, &DirectionSet::y, &DirectionSet::z}) {
+    (set.*axis).insert((set.*axis).begin(), (mixed.*axis).begin(), (mixed.*axis).end());
+  }
   std::vector<f32> expected;
   for (int i = 0; i < set.Size(); ++i) {
     const f32 fx = set.x[i], fy = set.y[i], fz = set.z[i];
@@ -93,6 +101,13 @@ TEST(Harmonics, LowClosedFormsRoundOnlyTheirPowersAndTheirResults) {
     }
   }
   EXPECT_TRUE(SameBits(AllBands(set, 3, Record(3, SHModeDirect)), expected));
+  for (int l = 0; l <= 3; ++l) {
+    std::vector<f32> band;
+    for (int i = 0; i < set.Size(); ++i) {
+      band.insert(band.end(), expected.begin() + i * Count(3) + l * l, expected.begin() + i * Count(3) + Count(l));
+    }
+    EXPECT_TRUE(SameBits(OneBand(set, l), band)) << "band " << l;
+  }
 }
 
 // Y(l, m) from the stored floats of the bands below.
@@ -125,24 +140,30 @@ TEST(Harmonics, RecurrenceRoundsEachValueOnceAndUsesTheRecordsFactors) {
   EXPECT_TRUE(SameBits(AllBands(set, kTopBand, record), expected));
 }
 
-// A record that its caller filled: bands 0 and 1 read only the first table, and band 2 the second too.
+// A record that its caller filled: bands 0 and 1 read only the first table, and band 2 the second too. Its band-0
+// value is copied as it is, so even a signalling NaN comes out with its own bits.
 TEST(Harmonics, BandsBelowTwoNeedNoSecondTable) {
   const DirectionSet set = MixedDirections();
   const Record record(2, SHModeRecurrence);
+  constexpr u32 kSignalling = 0x7F800123;
+  record->recurZ[0] = std::bit_cast<f32>(kSignalling);
   SHState_32f withoutSecond = *record.get();
   withoutSecond.recurPrev = nullptr;
   for (const int l : {0, 1}) {
     const auto evaluate = [&](auto... arrays) { return veskSH_32f(arrays..., l, &withoutSecond); };
-    EXPECT_TRUE(SameBits(Collect(set, Count(l), evaluate), AllBands(set, l, record))) << l;
+    const std::vector<f32> values = Collect(set, Count(l), evaluate);
+    EXPECT_TRUE(SameBits(values, AllBands(set, l, record))) << l;
+    for (int i = 0; i < set.Size(); ++i)
+      EXPECT_EQ(std::bit_cast<u32>(values[i * Count(l)]), kSignalling) << l << ", " << i;
   }
 }
 
-// In batches of 15 directions, and of 5: one four and one more.
+// In batches of all the mixed directions, and of their first few: on each side of one four and of two.
 TEST(Harmonics, ValuesDependOnNeitherTheBandsAskedForNorTheBatch) {
   const DirectionSet mixed = MixedDirections();
-  for (const int size : {mixed.Size(), 5}) {
-    DirectionSet set;
-    for (int i = 0; i < size; ++i) set.Add(mixed.x[i], mixed.y[i], mixed.z[i]);
+  for (const int size : {mixed.Size(), 3, 4, 5, 7, 8, 9}) {
+    const auto prefix = [&](const std::vector<f32>& axis) { return std::vector(axis.begin(), axis.begin() + size); };
+    const DirectionSet set = {prefix(mixed.x), prefix(mixed.y), prefix(mixed.z)};
     for (const SHMode mode : kModes) {
       const Record record(kTopBand, mode);
       std::vector<std::vector<f32>> alone;

@@ -17,13 +17,19 @@ TEST(HarmonicsRecord, HasTheStatedSizes) {
 }
 
 TEST(HarmonicsRecord, RefusesBadArgumentsUnwritten) {
-  EXPECT_EQ(veskSHGetSize_32f(16, 2, nullptr), StatusNullPointer);
-  EXPECT_EQ(veskSHInit_32f(nullptr, 16, 2), StatusNullPointer);
+  for (const SHMode mode : {i32{SHModeDirect}, i32{SHModeRecurrence}, 2, -1}) {
+    for (const u32 maxBand : {0U, 15U, 16U, 23169U}) {
+      EXPECT_EQ(veskSHGetSize_32f(maxBand, mode, nullptr), StatusNullPointer) << "mode " << mode << ", " << maxBand;
+      EXPECT_EQ(veskSHInit_32f(nullptr, maxBand, mode), StatusNullPointer) << "mode " << mode << ", " << maxBand;
+    }
+  }
   const struct {
     u32 maxBand;
     SHMode mode;
     VeskStatus status;
   } cases[] = {{16, SHModeDirect, StatusBadSize},
+               {1U << 31, SHModeDirect, StatusBadSize},
+               {~0U, SHModeDirect, StatusBadSize},
                {23169, SHModeRecurrence, StatusBadSize},
                {65535, SHModeRecurrence, StatusBadSize},
                {~0U, SHModeRecurrence, StatusBadSize},

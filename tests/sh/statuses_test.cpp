@@ -29,6 +29,8 @@ TEST_F(HarmonicsStatuses, ComeInEachFunctionsOrder) {
       {0, 4, {3, 2, nullptr, nullptr}, StatusBadSize, StatusBadSize},
       {-1, 4, {3, SHModeDirect, nullptr, nullptr}, kBadBand, kBadBand},
       {1, ~0U, {3, SHModeDirect, nullptr, nullptr}, kBadBand, kBadBand},
+      {-1, ~0U, {3, SHModeDirect, nullptr, nullptr}, kBadBand, kBadBand},
+      {-1, 1U << 31, {3, SHModeRecurrence, table, table}, kBadBand, kBadBand},
       {-5, 3, {3, SHModeDirect, nullptr, nullptr}, StatusOk, StatusOk},
       {-5, 3, {1U << 31, SHModeDirect, nullptr, nullptr}, StatusOk, StatusOk},
       {1, 16, {20, SHModeDirect, nullptr, nullptr}, kBadBand, kBadBand},
@@ -50,7 +52,7 @@ TEST_F(HarmonicsStatuses, ComeInEachFunctionsOrder) {
     EXPECT_EQ(call(Function::kAll), c.all) << "case " << &c - cases;
     for (const Function transform : kTransforms) EXPECT_EQ(call(transform), c.transforms) << "case " << &c - cases;
   }
-  EXPECT_EQ(With(0, 16, nullptr)(Function::kBand), kBadBand);
+  for (const u32 band : {16U, 1U << 31, ~0U}) EXPECT_EQ(With(0, band, nullptr)(Function::kBand), kBadBand) << band;
   EXPECT_EQ(With(0, 15, nullptr)(Function::kBand), StatusBadSize);
   EXPECT_EQ(With(-5, 15, nullptr)(Function::kBand), StatusOk);
 }

@@ -55,8 +55,8 @@ struct DirectionSet {
   std::vector<f32> x, y, z;
 };
 
-inline DirectionSet UnitDirections(int count) {
-  Random random(count);
+inline DirectionSet UnitDirections(int count, u64 seed = 0) {
+  Random random(seed == 0 ? count : seed);
   DirectionSet set;
   for (int i = 0; i < count; ++i) {
     const f64 height = random.Double(-1, 1);
@@ -65,17 +65,43 @@ inline DirectionSet UnitDirections(int count) {
   return set;
 }
 
-// Unit directions among ones whose values overflow, underflow or are not numbers. Their count is no multiple of four.
+// Values that a component may take beyond the finite ones of unit length.
+inline const std::vector<f32>& SpecialComponents() {
+  static const std::vector<f32> kValues = {-0.0F,
+                                           std::numeric_limits<f32>::quiet_NaN(),
+                                           std::numeric_limits<f32>::signaling_NaN(),
+                                           std::numeric_limits<f32>::infinity(),
+                                           -std::numeric_limits<f32>::infinity(),
+                                           3e4F,
+                                           -2e-21F};
+  return kValues;
+}
+
+// Unit directions with one component replaced by each special value in turn, x first, so that each value meets each
+// component in another lane of a four; then zero vectors of both signs, tiny, huge and long ones and one with x equal
+// to y; and last three that mix the special values and go one at a time. Their count is no multiple of four.
 inline DirectionSet MixedDirections() {
-  DirectionSet set = UnitDirections(8);
+  const std::vector<f32>& specials = SpecialComponents();
+  DirectionSet set = UnitDirections(3 * static_cast<int>(specials.size()));
+  std::vector<f32>* const components[] = {&set.x, &set.y, &set.z};
+  for (size_t i = 0; i < set.x.size(); ++i) (*components[i / specials.size()])[i] = specials[i % specials.size()];
   set.Add(0, -0.0, 0);
+  set.x.push_back(-0.0F), set.y.push_back(-0.0F), set.z.push_back(-0.0F);
   set.Add(1e-5, -2e-21, 1e-3);
   set.Add(3e4, 0.5, -2e3);
-  set.Add(std::numeric_limits<f64>::quiet_NaN(), 1, 0.5);
-  set.Add(0.25, 1, -std::numeric_limits<f64>::infinity());
   set.Add(1.5, -2.25, 0.75);
   set.AddUnit(0.3, 2);
+  set.Add(1, 1, 1);
+  // The last three go one at a time.
+  set.Add(0.25, std::numeric_limits<f64>::quiet_NaN(), -std::numeric_limits<f64>::infinity());
+  set.Add(-0.0, 0.5, -0.0);
+  set.x.push_back(std::numeric_limits<f32>::signaling_NaN()), set.y.push_back(-0.0F), set.z.push_back(2);
   return set;
+}
+
+// Whether a direction's values at every band are finite and of the order of its components' powers.
+inline bool IsModest(const DirectionSet& set, size_t i) {
+  return std::abs(set.x[i]) <= 2 && std::abs(set.y[i]) <= 4 && std::abs(set.z[i]) <= 2;
 }
 
 // Calls evaluate(x, y, z, N, dst) on guarded arrays, and returns the `size` floats that it wrote for each direction.

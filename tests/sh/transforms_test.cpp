@@ -48,19 +48,23 @@ void Reconstruct(const Floats& values, const Floats& coefficients, Floats* sampl
   }
 }
 
-// Only the first channel has zeros at the directions whose values are huge or not finite. Each channel has a sample
-// of 1 in a four and in the last direction, which goes alone. Two large coefficients that cancel where x equals y make
-// the order of an inverse transform's sum show.
-Signal MixedSignal(int channels, int count, int lastBand) {
+// Every channel has zeros of both signs at the directions whose values are huge or not finite, so that the sums stay
+// finite, and one more zero at a direction of its own, in another lane for each channel. Each channel has a sample of 1
+// in a four and in the last direction that goes alone and has finite values. Two large coefficients that cancel where
+// x equals y make the order of an inverse transform's sum show.
+Signal MixedSignal(const DirectionSet& set, int channels, int lastBand) {
   Random random(lastBand);
+  const int count = set.Size();
+  int lastOne = count - 1;
+  while (!IsModest(set, lastOne)) --lastOne;
   Signal signal;
   for (int c = 0; c < channels; ++c) {
-    signal.samples.push_back(random.Floats(count, -2, 2));
+    Floats& samples = signal.samples.emplace_back(random.Floats(count, -2, 2));
     signal.coefficients.push_back(random.Floats(Count(lastBand), -2, 2));
-    signal.samples[c][c] = signal.samples[c][count - 1] = 1;
+    for (int i = 0; i < count; ++i) samples[i] = IsModest(set, i) ? samples[i] : (i + c) % 2 == 0 ? 0.0F : -0.0F;
+    samples[c] = samples[lastOne] = 1;
+    samples[5 * c + 5] = 0;
   }
-  signal.samples[0][10] = signal.samples[0][12] = 0;
-  signal.samples[0][11] = -0.0F;
   if (channels == 3 && lastBand > 0) {
     signal.coefficients[2][Index(1, -1)] = 1e12F;
     signal.coefficients[2][Index(1, 1)] = -1e12F;
@@ -68,9 +72,10 @@ Signal MixedSignal(int channels, int count, int lastBand) {
   return signal;
 }
 
-void ExpectTheDefinition(Function function, const DirectionSet& set, int lastBand, const Record& record) {
+// The basis values come from veskSH_32f, whose values evaluate_test.cpp holds on their own.
+void ExpectTheDefinition(Function function, const DirectionSet& set, Signal expected, int lastBand,
+                         const Record& record) {
   const Floats values = AllBands(set, lastBand, record);
-  Signal expected = MixedSignal(CoefficientArrays(function), set.Size(), lastBand);
   const Signal actual = Transformed(function, set, expected, lastBand, record);
   for (size_t c = 0; c < expected.samples.size(); ++c) {
     if (IsForward(function)) {
@@ -93,8 +98,9 @@ TEST(HarmonicsTransforms, AccumulateTheEvaluatorsValuesInOrder) {
       for (const Function function : kTransforms) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", L " << lastBand << ", function "
                                         << static_cast<int>(function));
-        ExpectTheDefinition(function, finite, lastBand, record);
-        ExpectTheDefinition(function, MixedDirections(), lastBand, record);
+        for (const DirectionSet& set : {finite, MixedDirections()}) {
+          ExpectTheDefinition(function, set, MixedSignal(set, CoefficientArrays(function), lastBand), lastBand, record);
+        }
       }
     }
   }
@@ -111,24 +117,42 @@ TEST(HarmonicsTransforms, ZerosGivePositiveZeros) {
   }
 }
 
-// Four directions go together, and a zero sample in any one of them, or in the one after them, adds +0 against the
-// infinite values of its direction. The other samples, and the other channels' samples there, are not zero.
-TEST(HarmonicsTransforms, AZeroSampleInAnyPlaceAddsPositiveZero) {
+// Four directions go together, and one of them, or the one after them, has an infinite x and so an infinite Y(1, 1).
+// Each special value goes in turn into one channel there: as its sample, or as its coefficient of Y(1, 1). A zero
+// sample adds +0 even against the infinite values, also to a coefficient of -0, and a zero coefficient times the
+// infinite value is not a number. The other samples are not zero, but for a zero elsewhere in the four, with which a
+// four meets a zero or not; the other coefficients are -0 in a forward transform and not zero in an inverse one.
+TEST(HarmonicsTransforms, SpecialValuesInAnyPlaceAndChannel) {
+  const f32 specials[] = {0.0F, -0.0F, std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
+                          -HUGE_VALF};
   const Record record(1, SHModeDirect);
-  for (const Function function : {Function::kFwdC1, Function::kFwdC3, Function::kFwdP3}) {
-    for (int zero = 0; zero < 5; ++zero) {
+  for (const Function function : kTransforms) {
+    const int channels = CoefficientArrays(function);
+    for (int place = 0; place < 5; ++place) {
       DirectionSet set = UnitDirections(5);
-      set.x[zero] = HUGE_VALF;
-      Signal signal;
-      for (int c = 0; c < CoefficientArrays(function); ++c) {
-        signal.samples.push_back(Floats(5, 1.5F));
-        signal.coefficients.push_back(Floats(Count(1), -0.0F));
+      set.x[place] = HUGE_VALF;
+      for (int channel = 0; channel < channels; ++channel) {
+        for (const f32 special : specials) {
+          for (const bool zeroElsewhere : {false, true}) {
+            if (zeroElsewhere && !IsForward(function)) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "function " << static_cast<int>(function) << ", place " << place << ", channel " << channel
+                         << ", value " << special << ", zero elsewhere " << zeroElsewhere);
+            Signal signal;
+            for (int c = 0; c < channels; ++c) {
+              signal.samples.push_back(Floats(5, 1.5F));
+              signal.coefficients.push_back(Floats(Count(1), IsForward(function) ? -0.0F : -0.75F));
+            }
+            if (zeroElsewhere) signal.samples[(channel + 1) % channels][(place + 1) % 4] = 0;
+            if (IsForward(function)) {
+              signal.samples[channel][place] = special;
+            } else {
+              signal.coefficients[channel][Index(1, 1)] = special;
+            }
+            ExpectTheDefinition(function, set, signal, 1, record);
+          }
+        }
       }
-      signal.samples[0][zero] = zero % 2 == 0 ? 0.0F : -0.0F;
-      const Signal actual = Transformed(function, set, signal, 1, record);
-      Project(AllBands(set, 1, record), signal.samples[0], &signal.coefficients[0]);
-      EXPECT_TRUE(SameBits(actual.coefficients[0], signal.coefficients[0]))
-          << "function " << static_cast<int>(function) << ", zero at " << zero;
     }
   }
 }
@@ -174,11 +198,15 @@ TEST(HarmonicsTransforms, ReturnABandLimitedFunction) {
     int lastBand;
     f64 tolerance;
   } cases[] = {{SHModeRecurrence, kTopBand, 1e-5}, {SHModeDirect, 6, 1e-5}, {SHModeDirect, kTopBand, 1e-2}};
-  Random random(1);
-  for (const auto& c : cases) {
-    const Floats given = random.Floats(Count(c.lastBand), -1, 1);
-    const Floats found = quadrature.RoundTrip(given, c.lastBand, Record(c.lastBand, c.mode));
-    for (size_t k = 0; k < given.size(); ++k) EXPECT_NEAR(found[k], given[k], c.tolerance) << c.mode << ", " << k;
+  for (u64 seed = 1; seed <= 16; ++seed) {
+    Random random(seed);
+    for (const auto& c : cases) {
+      const Floats given = random.Floats(Count(c.lastBand), -1, 1);
+      const Floats found = quadrature.RoundTrip(given, c.lastBand, Record(c.lastBand, c.mode));
+      for (size_t k = 0; k < given.size(); ++k) {
+        EXPECT_NEAR(found[k], given[k], c.tolerance) << "seed " << seed << ", mode " << c.mode << ", " << k;
+      }
+    }
   }
 }
 
