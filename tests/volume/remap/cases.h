@@ -193,10 +193,19 @@ class FarSource {
   }
 
   // False where the source cannot be made: far planes need a sparse array of pointers.
-  bool Made() const { return axis_ != 2 || pointers_.has_value(); }
+  bool Made() const {
+#ifdef VESK_HAS_SPARSE_MEMORY
+    return true;
+#else
+    return axis_ != 2;
+#endif
+  }
 
   const u8* const* Planes() const {
-    return axis_ == 2 ? reinterpret_cast<const u8* const*>(pointers_->data()) : planes_.data();
+#ifdef VESK_HAS_SPARSE_MEMORY
+    if (axis_ == 2) return reinterpret_cast<const u8* const*>(pointers_->data());
+#endif
+    return planes_.data();
   }
   i32 Step() const { return axis_ == 1 ? 1 : 0; }
   VeskVolume Extent() const {
@@ -224,8 +233,6 @@ class FarSource {
   std::array<const u8*, 2> planes_ = {};
 #ifdef VESK_HAS_SPARSE_MEMORY
   std::optional<SparseBytes> pointers_;
-#else
-  std::optional<int> pointers_;
 #endif
 };
 
