@@ -140,6 +140,11 @@ const Shape kShapes[] = {
      {0, 0, 0, 20, 20, 20}},
     {"clipped below", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {3, 2, 1, 9, 6, 3}, {}, {3, 2, 1, 100, 100, 100}},
     {"clipped above", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {0, 0, 0, 11, 7, 3}, {}, {0, 0, 0, 11, 7, 3}},
+    // Rows whose taps all lie inside the source, one column either side of a vector block of 8 and of 16.
+    {"7 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 7, 7, 4}, {10, 1, 1, 7, 4, 3}},
+    {"9 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 9, 7, 4}, {10, 1, 1, 9, 4, 3}},
+    {"15 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 15, 7, 4}, {10, 1, 1, 15, 4, 3}},
+    {"17 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 17, 7, 4}, {10, 1, 1, 17, 4, 3}},
     // Each box starts at the last voxel of its axis, and is cut to that voxel alone.
     {"boxes from the last voxels", {9, 6, 5}, {2, 1.5, 1.25}, {0, 0, 0}, {16, 7, 5, 2, 2, 1}, {8, 5, 4, 3, 2, 7}},
     {"far from the origin", {9, 7, 5}, {1.25, 0.75, 1.5}, {0.3, -0.2, 0.1}, {0, 0, 0, 12, 5, 8}, {}, {}, kFar},
