@@ -48,6 +48,13 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
        InterLinear,
        StatusOk,
        {16777217, 33554435, 67108869, 1, 1, 1}},
+      // A factor off a float's grid moves the first centre past the start.
+      {{16777217, 0, 0, 1, 1, 1},
+       {1 + 0x1p-30, 1.5, 2},
+       {0.49, 0, 1},
+       InterLinear,
+       StatusOk,
+       {16777218, 0, 1, 1, 2, 2}},
       // A centre within 1e-10 of either end is covered, and one beyond it is not.
       {kUnit, kFactor, {0.5 + 0.9e-10, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 2, 2, 2}},
       {kUnit, kFactor, {0.5 + 1.1e-10, 0, 1}, InterLinear, StatusOk, {1, 0, 1, 1, 2, 2}},
