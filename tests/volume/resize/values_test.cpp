@@ -226,7 +226,7 @@ void ExpectFormula(const Shape& shape, i32 code, Random& random, Voxel voxel) {
                      shape.factor,
                      shape.shift,
                      code};
-  const auto [farX, farY, farZ] = shape.far;
+  const i32 farX = shape.far[0], farY = shape.far[1], farZ = shape.far[2];
   call.dstVoi.x += farX, call.dstVoi.y += farY, call.dstVoi.z += farZ;
   for (size_t axis = 0; axis < 3; ++axis) call.shift[axis] += shape.far[axis];
 
