@@ -18,6 +18,8 @@ namespace {
 constexpr f64 kNan = std::numeric_limits<f64>::quiet_NaN();
 constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 constexpr VeskCuboid kUnit = {0, 0, 0, 1, 1, 1};
+// An accepted code with the smooth-edge flag, which no volume function takes.
+constexpr i32 kSmoothLinear = i32{InterLinear} | InterSmoothEdge;
 
 using Fields = std::array<i32, 6>;
 using Axes = std::array<f64, 3>;
@@ -85,6 +87,8 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, kShift, 3, StatusBadInterpolation, kUntouched},
       {kUnit, kFactor, kShift, 8, StatusBadInterpolation, kUntouched},
       {kUnit, kFactor, kShift, InterLanczos, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, kSmoothLinear, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, InterCubicCatmullRom | 0x10000, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
     auto covered = std::bit_cast<VeskCuboid>(kUntouched);
@@ -134,6 +138,8 @@ TEST(ResizeBufSize, IsReportedOrRefused) {
       {kUnit, kUnit, 2, 3, StatusBadChannelCount, kUntouched},
       {kUnit, kUnit, 1, 0, StatusBadInterpolation, kUntouched},
       {kUnit, kUnit, 1, 8, StatusBadInterpolation, kUntouched},
+      {kUnit, kUnit, 1, kSmoothLinear, StatusBadInterpolation, kUntouched},
+      {kUnit, kUnit, 1, InterCubicBSpline | 0x10000, StatusBadInterpolation, kUntouched},
       {kUnit, {0, 0, 0, kInt32Max, 1, 1}, 1, 3, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
@@ -217,7 +223,7 @@ TYPED_TEST(ResizeChecks, ReportTheFirstFaultAndWriteNothing) {
       {StatusBadInterpolation, [](F& f) { f.call.code = 8; }},
       {StatusBadInterpolation, [](F& f) { f.call.code = InterLanczos; }},
       // Codes that only differ from accepted ones in a high bit, the smooth-edge flag among them.
-      {StatusBadInterpolation, [](F& f) { f.call.code = i32{InterLinear} | InterSmoothEdge; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = kSmoothLinear; }},
       {StatusBadInterpolation, [](F& f) { f.call.code = InterCubicCatmullRom | 0x10000; }},
       {StatusNoIntersection, [](F& f) { f.call.srcVoi.x = f.call.srcVolume.width; }},
       {StatusNoIntersection, [](F& f) { f.call.srcVoi.y = f.call.srcVolume.height; }},
