@@ -14,8 +14,9 @@
 namespace vesk::test {
 namespace {
 
-// Rows shorter than one block of vectors, of exactly one, and of several with an overlap.
-constexpr i32 kWidths[] = {3, 16, 141};
+// Rows shorter than one block of vectors, of exactly one, and of several with an overlap; and the widths on either side
+// of an octet of columns and of a block.
+constexpr i32 kWidths[] = {3, 7, 8, 9, 15, 16, 17, 141};
 
 Kernel Uniform(VeskVolume extent, i32 weight, i32 divisor) {
   return {extent, std::vector<i32>(extent.width * extent.height * extent.depth, weight), divisor};
@@ -88,6 +89,10 @@ TEST(Filter, RoundsAndSaturates) {
       {15, 1, 6, 2, 2},                    // The reciprocal is too large, but the product is still 2.5 as a float.
       {91, 1, 14, 6, 7},                   // Here it is not.
       {75, 1, 50, 2, 1},                   // The reciprocal is too small.
+      // Divisors off a float's grid, whose quotients lie just beside a tie that their nearest floats would make.
+      {103, 1 << 23, (1 << 24) + 1, 51, 51},
+      {101, 8388610, -(1 << 24) - 3, -51, -51},
+      {1, 1 << 30, kInt32Max, 1, 0},
   };
   for (const auto& c : cases) {
     for (const i32 size : {1, 3, 5}) {
@@ -144,8 +149,9 @@ TEST(Filter, FollowsTheFormula) {
     for (const i32 largest : {3, 100, 2000, 32767, 40000, kInt32Max}) {
       for (const i32 width : kWidths) {
         const i32 scale = std::min(largest, 1 << 16);
-        const i32 divisors[] = {2 * random.Int(1, scale), -random.Int(1, 3 * scale), 1 << random.Int(0, 17)};
-        Kernel kernel = Uniform(extent, 0, divisors[random.Int(0, 2)]);
+        const i32 divisors[] = {2 * random.Int(1, scale), -random.Int(1, 3 * scale), 1 << random.Int(0, 17),
+                                (1 << 24) + 2 * random.Int(0, 1 << 22) + 1};
+        Kernel kernel = Uniform(extent, 0, divisors[random.Int(0, 3)]);
         for (i32& weight : kernel.weights) weight = random.Int(-largest - 1, largest);
         const Strides strides = {2 * random.Int(0, 3), random.Int(0, 1) == 1, false, Flush{random.Int(0, 1)}};
         Fixture f(kernel, {width, 3, 2}, strides, random.Int(0, 63));
@@ -206,9 +212,14 @@ TEST(Filter, AKernelThatOnlyLooksAheadWorksInPlace) {
   }
 }
 
-// Each fault is tried alone, and together with all the faults that are checked after it.
+// Each fault is tried alone, and together with all the faults that are checked after it, for both fast kernels and for
+// one of the general path. No two axes of the kernel or of the destination are alike.
 TEST(Filter, ReportsTheFirstFaultAndWritesNothing) {
-  const std::vector<std::pair<VeskStatus, std::function<void(Fixture&)>>> faults = {
+  const struct {
+    VeskStatus status;
+    std::function<void(Fixture&)> spoil;
+    bool fastOnly = false;
+  } faults[] = {
       {StatusNullPointer, [](Fixture& f) { f.srcTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstTable = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.weights = nullptr; }},
@@ -219,21 +230,24 @@ TEST(Filter, ReportsTheFirstFaultAndWritesNothing) {
       {StatusBadSize, [](Fixture& f) { f.kernel.extent.height = 0; }},
       {StatusBadSize, [](Fixture& f) { f.kernel.extent.depth = -1; }},
       {StatusBadSize, [](Fixture& f) { f.kernel.divisor = 0; }},
-      {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }},
+      {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }, true},
       {StatusNullPointer, [](Fixture& f) { f.srcPlanes.front() = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.srcPlanes.back() = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstPlanes.front() = nullptr; }},
       {StatusNullPointer, [](Fixture& f) { f.dstPlanes.back() = nullptr; }},
   };
-  for (const i32 size : {3, 5}) {
-    Fixture all(Uniform({size, size, size}, 0, 1), {2, 2, 2});
+  constexpr VeskVolume kDst = {4, 2, 3};
+  for (const VeskVolume extent : {VeskVolume{3, 3, 3}, VeskVolume{5, 5, 5}, VeskVolume{4, 2, 3}}) {
+    const bool fast = extent.width == extent.height;
+    Fixture all(Uniform(extent, 0, 1), kDst);
     const std::vector<i16> untouched = all.dst.Values();
-    for (size_t n = faults.size(); n-- > 0;) {
-      Fixture alone(Uniform({size, size, size}, 0, 1), {2, 2, 2});
-      alone.SetAnchor({1, 1, 1});
+    for (size_t n = std::size(faults); n-- > 0;) {
+      if (faults[n].fastOnly && !fast) continue;
+      Fixture alone(Uniform(extent, 0, 1), kDst);
+      alone.SetAnchor({2, 0, 1});
       for (Fixture* fixture : {&alone, &all}) {
-        faults[n].second(*fixture);
-        EXPECT_EQ(fixture->Run(), faults[n].first) << "fault " << n;
+        faults[n].spoil(*fixture);
+        EXPECT_EQ(fixture->Run(), faults[n].status) << "fault " << n << ", kernel " << extent.width;
         EXPECT_EQ(fixture->dst.Values(), untouched);
       }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/checked.h"
+#include "tests/support/bits.h"
 #include "tests/support/sparse.h"
 #include "tests/support/strided_volume.h"
 #include "tests/volume/resize/call.h"
@@ -15,7 +16,10 @@ namespace vesk::test {
 namespace {
 
 constexpr f64 kNan = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
 constexpr VeskCuboid kUnit = {0, 0, 0, 1, 1, 1};
+// An accepted code with the smooth-edge flag, which no volume function takes.
+constexpr i32 kSmoothLinear = i32{InterLinear} | InterSmoothEdge;
 
 using Fields = std::array<i32, 6>;
 using Axes = std::array<f64, 3>;
@@ -38,6 +42,21 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, {0.5, 0, 1}, InterCubicB05C03, StatusOk, {0, 0, 1, 2, 2, 2}},
       {{8, 0, 0, kInt32Max, 1, 1}, {0.5, 1.5, 2}, kShift, InterLinear, StatusOk, {4, 0, 1, 1 << 30, 2, 2}},
       {kUnit, {4e9, 1.5, 2}, {-3e9, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 1000000000, 2, 2}},
+      // Origins, far ends and shifts just past 2^24, off a float's grid.
+      {{16777217, 33554435, 5, 2, 3, 1}, {1, 1, 1}, {0, 0, 0}, InterLinear, StatusOk, {16777217, 33554435, 5, 2, 3, 1}},
+      {kUnit,
+       {1, 1, 1},
+       {0x1p24 + 1, 0x1p25 + 3, 0x1p26 + 5},
+       InterLinear,
+       StatusOk,
+       {16777217, 33554435, 67108869, 1, 1, 1}},
+      // A factor off a float's grid moves the first centre past the start.
+      {{16777217, 0, 0, 1, 1, 1},
+       {1 + 0x1p-30, 1.5, 2},
+       {0.49, 0, 1},
+       InterLinear,
+       StatusOk,
+       {16777218, 0, 1, 1, 2, 2}},
       // A centre within 1e-10 of either end is covered, and one beyond it is not.
       {kUnit, kFactor, {0.5 + 0.9e-10, 0, 1}, InterLinear, StatusOk, {0, 0, 1, 2, 2, 2}},
       {kUnit, kFactor, {0.5 + 1.1e-10, 0, 1}, InterLinear, StatusOk, {1, 0, 1, 1, 2, 2}},
@@ -68,6 +87,8 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, kShift, 3, StatusBadInterpolation, kUntouched},
       {kUnit, kFactor, kShift, 8, StatusBadInterpolation, kUntouched},
       {kUnit, kFactor, kShift, InterLanczos, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, kSmoothLinear, StatusBadInterpolation, kUntouched},
+      {kUnit, kFactor, kShift, InterCubicCatmullRom | 0x10000, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
     auto covered = std::bit_cast<VeskCuboid>(kUntouched);
@@ -117,6 +138,8 @@ TEST(ResizeBufSize, IsReportedOrRefused) {
       {kUnit, kUnit, 2, 3, StatusBadChannelCount, kUntouched},
       {kUnit, kUnit, 1, 0, StatusBadInterpolation, kUntouched},
       {kUnit, kUnit, 1, 8, StatusBadInterpolation, kUntouched},
+      {kUnit, kUnit, 1, kSmoothLinear, StatusBadInterpolation, kUntouched},
+      {kUnit, kUnit, 1, InterCubicBSpline | 0x10000, StatusBadInterpolation, kUntouched},
       {kUnit, {0, 0, 0, kInt32Max, 1, 1}, 1, 3, StatusBadInterpolation, kUntouched},
   };
   for (const auto& c : cases) {
@@ -127,107 +150,182 @@ TEST(ResizeBufSize, IsReportedOrRefused) {
   EXPECT_EQ(veskResizeGetBufSize({}, {}, 3, 3, nullptr), StatusNullPointer);
 }
 
-// A sound call, for a test to spoil.
+// A sound call, for a test to spoil, through the plane-pointer or the packed export for T.
+template <class T = u16>
 struct Fixture {
-  Fixture(VeskVolume from, VeskVolume to, i32 code) : src(from), dst(to), call(WholeResize(from, to, code)) {
-    src.Fill([](i32 x, i32 y, i32 z) { return x + y + z; });
+  Fixture(VeskVolume from, VeskVolume to, i32 code, bool packedForm = false)
+      : packed(packedForm),
+        src(from, {.packed = packedForm}),
+        dst(to, {.packed = packedForm}),
+        call(WholeResize(from, to, code)) {
+    src.Fill([](i32 x, i32 y, i32 z) { return x + 3 * y + 7 * z; });
   }
 
-  VeskStatus Run() const { return call.Run<u16>({srcTable, src.Step()}, {dstTable, dst.Step()}, buffer); }
-  bool Untouched() const { return dst.Values() == StridedVolume<u16>(dst.Extent()).Values(); }
+  VeskStatus Run() const {
+    if (packed) {
+      return call.RunPacked<T>({nullptr, src.Step(), srcBlock, src.PlaneStep()},
+                               {nullptr, dst.Step(), dstBlock, dst.PlaneStep()}, buffer);
+    }
+    return call.RunPlanes<T>({srcTable, src.Step()}, {dstTable, dst.Step()}, buffer);
+  }
+  bool Untouched() const { return SameBits(dst.Values(), StridedVolume<T>(dst.Extent()).Values()); }
 
-  StridedVolume<u16> src, dst;
+  bool packed;
+  StridedVolume<T> src, dst;
   ResizeCall call;
   GuardedBytes bytes{static_cast<size_t>(call.BufferSize())};
-  std::vector<u16*> srcPlanes{src.Planes(), src.Planes() + src.Extent().depth};
-  std::vector<u16*> dstPlanes{dst.Planes(), dst.Planes() + dst.Extent().depth};
-  u16** srcTable = srcPlanes.data();
-  u16** dstTable = dstPlanes.data();
+  std::vector<T*> srcPlanes{src.Planes(), src.Planes() + src.Extent().depth};
+  std::vector<T*> dstPlanes{dst.Planes(), dst.Planes() + dst.Extent().depth};
+  T** srcTable = srcPlanes.data();
+  T** dstTable = dstPlanes.data();
+  T* srcBlock = src.Origin();
+  T* dstBlock = dst.Origin();
   u8* buffer = bytes.data();
 };
 
-// Each fault is tried alone, and together with all the faults that are checked after it.
-TEST(Resize, ReportsTheFirstFaultAndWritesNothing) {
-  const std::vector<std::pair<VeskStatus, std::function<void(Fixture&)>>> faults = {
-      {StatusNullPointer, [](Fixture& f) { f.srcTable = nullptr; }},
-      {StatusNullPointer, [](Fixture& f) { f.dstTable = nullptr; }},
-      {StatusNullPointer, [](Fixture& f) { f.buffer = nullptr; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVolume.width = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVolume.height = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVolume.depth = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.x = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.width = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.y = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.height = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.z = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.srcVoi.depth = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.x = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.width = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.y = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.height = 0; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.z = -1; }},
-      {StatusBadSize, [](Fixture& f) { f.call.dstVoi.depth = 0; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[0] = -0.0; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[1] = 0; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[2] = -1; }},
-      {StatusBadInterpolation, [](Fixture& f) { f.call.code = 0; }},
-      {StatusBadInterpolation, [](Fixture& f) { f.call.code = 3; }},
-      {StatusBadInterpolation, [](Fixture& f) { f.call.code = 8; }},
-      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.x = f.call.srcVolume.width; }},
-      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.y = f.call.srcVolume.height; }},
-      {StatusNoIntersection, [](Fixture& f) { f.call.srcVoi.z = f.call.srcVolume.depth; }},
-      {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.x = 1000; }},
-      {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.y = 1000; }},
-      {StatusNothingToDo, [](Fixture& f) { f.call.dstVoi.z = 1000; }},
-      {StatusNothingToDo, [](Fixture& f) { f.call.shift[1] = 3e9; }},
+template <class T>
+class ResizeChecks : public testing::Test {};
+using ElementTypes = testing::Types<u8, u16, f32>;
+TYPED_TEST_SUITE(ResizeChecks, ElementTypes, );
+
+// No two axes of the volumes are alike, so a test that reads one axis's field for another's shows. Each fault is tried
+// alone, and together with all the faults that are checked after it, in both forms.
+TYPED_TEST(ResizeChecks, ReportTheFirstFaultAndWriteNothing) {
+  using F = Fixture<TypeParam>;
+  const struct {
+    VeskStatus status;
+    std::function<void(F&)> spoil;
+    bool planesOnly = false;
+  } faults[] = {
+      {StatusNullPointer, [](F& f) { f.srcTable = nullptr, f.srcBlock = nullptr; }},
+      {StatusNullPointer, [](F& f) { f.dstTable = nullptr, f.dstBlock = nullptr; }},
+      {StatusNullPointer, [](F& f) { f.buffer = nullptr; }},
+      {StatusBadSize, [](F& f) { f.call.srcVolume.width = 0; }},
+      {StatusBadSize, [](F& f) { f.call.srcVolume.height = 0; }},
+      {StatusBadSize, [](F& f) { f.call.srcVolume.depth = 0; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.x = -1; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.width = 0; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.y = -1; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.height = 0; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.z = -1; }},
+      {StatusBadSize, [](F& f) { f.call.srcVoi.depth = 0; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.x = -1; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.width = 0; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.y = -1; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.height = 0; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.z = -1; }},
+      {StatusBadSize, [](F& f) { f.call.dstVoi.depth = 0; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[0] = -0.0; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[1] = -kInfinity; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[2] = -1; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = 0; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = 3; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = 8; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = InterLanczos; }},
+      // Codes that only differ from accepted ones in a high bit, the smooth-edge flag among them.
+      {StatusBadInterpolation, [](F& f) { f.call.code = kSmoothLinear; }},
+      {StatusBadInterpolation, [](F& f) { f.call.code = InterCubicCatmullRom | 0x10000; }},
+      {StatusNoIntersection, [](F& f) { f.call.srcVoi.x = f.call.srcVolume.width; }},
+      {StatusNoIntersection, [](F& f) { f.call.srcVoi.y = f.call.srcVolume.height; }},
+      {StatusNoIntersection, [](F& f) { f.call.srcVoi.z = f.call.srcVolume.depth; }},
+      {StatusNothingToDo, [](F& f) { f.call.dstVoi.x = 1000; }},
+      {StatusNothingToDo, [](F& f) { f.call.dstVoi.y = 1000; }},
+      {StatusNothingToDo, [](F& f) { f.call.dstVoi.z = 1000; }},
+      {StatusNothingToDo, [](F& f) { f.call.shift[1] = 3e9; }},
+      {StatusNothingToDo, [](F& f) { f.call.shift[2] = -kInfinity; }},
       // The smallest factor passes the test of factors.
-      {StatusNothingToDo, [](Fixture& f) { f.call.factor[0] = 0x1p-1074, f.call.shift[0] = 0; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[0] = kNan; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.shift[0] = kNan; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[1] = 1e-21, f.call.shift[1] = 0.5 + 5e-11; }},
-      {StatusBadResizeFactor, [](Fixture& f) { f.call.factor[2] = 1e-21, f.call.shift[2] = 0.5 + 5e-11; }},
+      {StatusNothingToDo, [](F& f) { f.call.factor[0] = 0x1p-1074, f.call.shift[0] = 0; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[0] = kNan; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.shift[0] = kNan; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[1] = 1e-21, f.call.shift[1] = 0.5 + 5e-11; }},
+      {StatusBadResizeFactor, [](F& f) { f.call.factor[2] = 1e-21, f.call.shift[2] = 0.5 + 5e-11; }},
       // The region's first column maps to source column 2^30, its last to 2^31, once the far end of the source has
       // been rounded up to that.
       {StatusBadResizeFactor,
-       [](Fixture& f) {
+       [](F& f) {
          f.call.srcVolume.width = f.call.srcVoi.width = kInt32Max;
          f.call.factor[0] = 0x1p-30, f.call.shift[0] = 0x1p29 + 0.5;
          f.call.dstVoi.x = 1 << 29, f.call.dstVoi.width = 3;
        }},
-      {StatusNullPointer, [](Fixture& f) { f.dstPlanes.back() = nullptr; }},
+      {StatusNullPointer, [](F& f) { f.dstPlanes.back() = nullptr; }, true},
   };
-  for (const i32 code : {InterNearest, InterLinear, InterCubicBSpline}) {
-    Fixture all({4, 4, 4}, {8, 8, 8}, code);
-    for (size_t n = faults.size(); n-- > 0;) {
-      Fixture alone({4, 4, 4}, {8, 8, 8}, code);
-      for (Fixture* fixture : {&alone, &all}) {
-        faults[n].second(*fixture);
-        EXPECT_EQ(fixture->Run(), faults[n].first) << "fault " << n << ", code " << code;
-        EXPECT_TRUE(fixture->Untouched());
+  for (const bool packed : {false, true}) {
+    for (const i32 code : {InterNearest, InterLinear, InterCubicBSpline}) {
+      F all({7, 5, 4}, {11, 9, 6}, code, packed);
+      for (size_t n = std::size(faults); n-- > 0;) {
+        if (packed && faults[n].planesOnly) continue;
+        F alone({7, 5, 4}, {11, 9, 6}, code, packed);
+        for (F* fixture : {&alone, &all}) {
+          faults[n].spoil(*fixture);
+          EXPECT_EQ(fixture->Run(), faults[n].status) << "fault " << n << ", code " << code << ", packed " << packed;
+          EXPECT_TRUE(fixture->Untouched());
+        }
       }
     }
   }
 }
 
-// Region planes 1 and 2 lie exactly on source planes 7 and 12, so all their other taps have a weight of zero.
+// A factor or a shift that is not finite, on each axis alone: NaN spoils every coordinate of its axis, and an infinite
+// shift moves the box beyond every destination voxel.
+TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
+  constexpr f64 kSignalling = std::numeric_limits<f64>::signaling_NaN();
+  const struct {
+    bool isShift;
+    f64 value;
+    VeskStatus status;
+  } cases[] = {
+      {false, kNan, StatusBadResizeFactor},       {false, kSignalling, StatusBadResizeFactor},
+      {false, -kInfinity, StatusBadResizeFactor}, {true, kNan, StatusBadResizeFactor},
+      {true, kSignalling, StatusBadResizeFactor}, {true, kInfinity, StatusNothingToDo},
+      {true, -kInfinity, StatusNothingToDo},
+  };
+  for (const bool packed : {false, true}) {
+    for (const i32 code : kVolumeCodes) {
+      for (const auto& c : cases) {
+        for (size_t axis = 0; axis < 3; ++axis) {
+          Fixture<TypeParam> f({7, 5, 4}, {11, 9, 6}, code, packed);
+          (c.isShift ? f.call.shift : f.call.factor)[axis] = c.value;
+          EXPECT_EQ(f.Run(), c.status) << &c - cases << ", axis " << axis << ", code " << code << ", packed " << packed;
+          EXPECT_TRUE(f.Untouched());
+        }
+      }
+    }
+  }
+}
+
+// Region planes 1 and 2 lie exactly on source planes 7 and 12, so all their other taps have a weight of zero. An
+// enlarged source of 4 planes needs every one of them, the last included.
 TEST(Resize, NeedsExactlyThePlanesThatItUses) {
-  const std::pair<i32, std::set<i32>> cases[] = {
-      {InterNearest, {7, 12}}, {InterLinear, {7, 8, 12, 13}}, {InterCubicCatmullRom, {6, 7, 8, 9, 11, 12, 13, 14}}};
-  for (const auto& [code, used] : cases) {
-    for (i32 plane = 0; plane < 24; ++plane) {
-      Fixture f({2, 2, 20}, {2, 2, 4}, code);
-      f.call.dstVoi = {0, 0, 1, 2, 2, 2};
-      (plane < 20 ? f.srcPlanes[plane] : f.dstPlanes[plane - 20]) = nullptr;
-      const bool needed = used.contains(plane) || plane == 21 || plane == 22;
-      EXPECT_EQ(f.Run(), needed ? StatusNullPointer : StatusOk) << "plane " << plane << ", code " << code;
+  const struct {
+    i32 code;
+    VeskVolume src, dst;
+    VeskCuboid dstVoi;
+    std::set<i32> used;
+  } cases[] = {
+      {InterNearest, {2, 3, 20}, {3, 2, 4}, {0, 0, 1, 3, 2, 2}, {7, 12}},
+      {InterLinear, {2, 3, 20}, {3, 2, 4}, {0, 0, 1, 3, 2, 2}, {7, 8, 12, 13}},
+      {InterCubicCatmullRom, {2, 3, 20}, {3, 2, 4}, {0, 0, 1, 3, 2, 2}, {6, 7, 8, 9, 11, 12, 13, 14}},
+      {InterNearest, {3, 4, 4}, {5, 3, 9}, {0, 0, 0, 5, 3, 9}, {0, 1, 2, 3}},
+      {InterLinear, {3, 4, 4}, {5, 3, 9}, {0, 0, 0, 5, 3, 9}, {0, 1, 2, 3}},
+      {InterCubicB05C03, {3, 4, 4}, {5, 3, 9}, {0, 0, 0, 5, 3, 9}, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    const i32 srcDepth = c.src.depth, dstDepth = c.dst.depth;
+    for (i32 plane = 0; plane < srcDepth + dstDepth; ++plane) {
+      Fixture f(c.src, c.dst, c.code);
+      f.call.dstVoi = c.dstVoi;
+      (plane < srcDepth ? f.srcPlanes[plane] : f.dstPlanes[plane - srcDepth]) = nullptr;
+      const i32 dstPlane = plane - srcDepth;
+      const bool needed = c.used.contains(plane) || (dstPlane >= c.dstVoi.z && dstPlane < c.dstVoi.z + c.dstVoi.depth);
+      EXPECT_EQ(f.Run(), needed ? StatusNullPointer : StatusOk) << "plane " << plane << ", case " << &c - cases;
       EXPECT_EQ(f.Untouched(), needed);
     }
   }
 }
 
 TEST(Resize, ADestinationBoxMayReachBeyond32Bits) {
-  Fixture bounded({4, 4, 4}, {8, 8, 8}, InterLinear), open({4, 4, 4}, {8, 8, 8}, InterLinear);
-  bounded.call.dstVoi = {1, 2, 3, 7, 6, 5};
+  Fixture bounded({5, 4, 3}, {9, 8, 7}, InterLinear), open({5, 4, 3}, {9, 8, 7}, InterLinear);
+  bounded.call.dstVoi = {1, 2, 3, 8, 6, 4};
   open.call.dstVoi = {1, 2, 3, kInt32Max, kInt32Max, kInt32Max};
   ASSERT_EQ(bounded.Run(), StatusOk);
   ASSERT_EQ(open.Run(), StatusOk);

@@ -19,6 +19,10 @@ struct ResizeMemory {
 };
 
 struct ResizeCall {
+  // 8u, 16u, 32f.
+  template <class T>
+  static constexpr size_t kType = sizeof(T) / 2;
+
   VeskVolume srcVolume;
   VeskCuboid srcVoi, dstVoi;
   std::array<f64, 3> factor, shift;
@@ -26,13 +30,20 @@ struct ResizeCall {
 
   template <class T>
   VeskStatus Run(ResizeMemory<T> src, ResizeMemory<T> dst, u8* buffer) const {
-    constexpr size_t kType = sizeof(T) / 2;
-    if (src.block != nullptr || dst.block != nullptr) {
-      const auto resize = std::get<kType>(std::make_tuple(veskResize_8u_C1V, veskResize_16u_C1V, veskResize_32f_C1V));
-      return resize(src.block, srcVolume, src.step, src.planeStep, srcVoi, dst.block, dst.step, dst.planeStep, dstVoi,
-                    factor[0], factor[1], factor[2], shift[0], shift[1], shift[2], code, buffer);
-    }
-    const auto resize = std::get<kType>(std::make_tuple(veskResize_8u_C1PV, veskResize_16u_C1PV, veskResize_32f_C1PV));
+    return src.block != nullptr || dst.block != nullptr ? RunPacked(src, dst, buffer) : RunPlanes(src, dst, buffer);
+  }
+
+  template <class T>
+  VeskStatus RunPacked(ResizeMemory<T> src, ResizeMemory<T> dst, u8* buffer) const {
+    const auto resize = std::get<kType<T>>(std::make_tuple(veskResize_8u_C1V, veskResize_16u_C1V, veskResize_32f_C1V));
+    return resize(src.block, srcVolume, src.step, src.planeStep, srcVoi, dst.block, dst.step, dst.planeStep, dstVoi,
+                  factor[0], factor[1], factor[2], shift[0], shift[1], shift[2], code, buffer);
+  }
+
+  template <class T>
+  VeskStatus RunPlanes(ResizeMemory<T> src, ResizeMemory<T> dst, u8* buffer) const {
+    const auto resize =
+        std::get<kType<T>>(std::make_tuple(veskResize_8u_C1PV, veskResize_16u_C1PV, veskResize_32f_C1PV));
     return resize(src.planes, srcVolume, src.step, srcVoi, dst.planes, dst.step, dstVoi, factor[0], factor[1],
                   factor[2], shift[0], shift[1], shift[2], code, buffer);
   }

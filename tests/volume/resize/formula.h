@@ -1,4 +1,5 @@
-// The value of one destination voxel, straight from the source: no tables, caches or vectors.
+// The value of one destination voxel, straight from the source: no tables, caches or vectors. The kernels' pieces and
+// the conversion to an element are the library's own; tests/volume/cubic_test.cpp holds them to their stated forms.
 #pragma once
 
 #include <algorithm>

@@ -100,15 +100,22 @@ struct Shape {
   VeskCuboid region;
   // Where these are not given, they are the whole source and the region.
   VeskCuboid srcVoi = {}, dstVoi = {};
+  // Voxels by which the destination box, and where the source lands in it, lie further from the origin.
+  std::array<i32, 3> far = {};
 };
+
+// Just past 2^24 and off a float's grid; y and z only where addresses have 64 bits.
+constexpr bool kWideAddresses = sizeof(void*) == 8;
+constexpr std::array<i32, 3> kFar = {(1 << 24) + 1, kWideAddresses ? (1 << 25) + 3 : 3,
+                                     kWideAddresses ? (1 << 24) + 5 : 5};
 
 const Shape kShapes[] = {
     {"enlarged", {23, 7, 6}, {1.7, 1.6, 1.4}, {0, 0, 0}, {0, 0, 0, 39, 11, 8}},
     {"shrunk", {61, 17, 13}, {0.6, 0.45, 0.3}, {0.3, 0, -0.1}, {0, 0, 0, 37, 8, 4}},
     {"shrunk past whole windows", {130, 31, 21}, {0.15, 0.13, 0.19}, {0, 0, 0}, {0, 0, 0, 20, 4, 4}},
     {"unscaled: every fraction is zero", {19, 6, 5}, {1, 1, 1}, {2, 0, 1}, {2, 0, 1, 19, 6, 5}},
-    {"a hair before each sample", {19, 5, 5}, {1, 1, 1}, {1e-13, 1e-13, 1e-13}, {0, 0, 0, 19, 5, 5}},
-    {"centres on both ends", {10, 4, 4}, {1.5, 1, 1}, {0.5, 0.5, 0.5}, {0, 0, 0, 16, 5, 5}, {}, {0, 0, 0, 99, 9, 9}},
+    {"a hair before each sample", {19, 5, 6}, {1, 1, 1}, {1e-13, 2e-13, 3e-13}, {0, 0, 0, 19, 5, 6}},
+    {"centres on both ends", {10, 4, 6}, {1.5, 1, 1}, {0.5, 0.5, 0.5}, {0, 0, 0, 16, 5, 7}, {}, {0, 0, 0, 99, 9, 9}},
     {"wide borders", {5, 4, 4}, {19, 4.5, 1}, {0, 0, 0}, {0, 0, 0, 95, 18, 4}},
     {"tall borders", {4, 4, 2}, {2, 13, 3}, {0, 0, 0}, {0, 0, 0, 8, 52, 6}},
     {"three bands of rows", {5, 23, 1}, {130, 3, 1}, {0, 0, 0}, {0, 0, 0, 650, 69, 1}},
@@ -133,40 +140,48 @@ const Shape kShapes[] = {
      {0, 0, 0, 20, 20, 20}},
     {"clipped below", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {3, 2, 1, 9, 6, 3}, {}, {3, 2, 1, 100, 100, 100}},
     {"clipped above", {6, 5, 4}, {2, 1.5, 1}, {0, 0, 0}, {0, 0, 0, 11, 7, 3}, {}, {0, 0, 0, 11, 7, 3}},
+    // Rows whose taps all lie inside the source, one column either side of a vector block of 8 and of 16.
+    {"7 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 7, 7, 4}, {10, 1, 1, 7, 4, 3}},
+    {"9 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 9, 7, 4}, {10, 1, 1, 9, 4, 3}},
+    {"15 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 15, 7, 4}, {10, 1, 1, 15, 4, 3}},
+    {"17 inner columns", {40, 6, 5}, {1, 1.5, 1.25}, {0.25, 0, 0}, {10, 1, 1, 17, 7, 4}, {10, 1, 1, 17, 4, 3}},
+    // Each box starts at the last voxel of its axis, and is cut to that voxel alone.
+    {"boxes from the last voxels", {9, 6, 5}, {2, 1.5, 1.25}, {0, 0, 0}, {16, 7, 5, 2, 2, 1}, {8, 5, 4, 3, 2, 7}},
+    {"far from the origin", {9, 7, 5}, {1.25, 0.75, 1.5}, {0.3, -0.2, 0.1}, {0, 0, 0, 12, 5, 8}, {}, {}, kFar},
     // Centres 0.9e-10 beyond the ends of the source, where they are still covered, and 1.1e-10, where they are not.
     // Along z, sources 1e-10 after a boundary between two voxels, which for one tap is a tie, plus or minus 0.1e-10.
     {"ends within reach of centres",
-     {4, 4, 4},
+     {4, 5, 6},
      {1, 1, 1},
      {0.5 + 0.9e-10, -0.5 - 0.9e-10, 0.5 - 0.9e-10},
-     {0, 0, 0, 5, 4, 5},
+     {0, 0, 0, 5, 5, 7},
      {},
      {0, 0, 0, 9, 9, 9}},
     {"ends out of reach of centres",
-     {4, 4, 4},
+     {4, 5, 6},
      {1, 1, 1},
      {0.5 + 1.1e-10, -0.5 - 1.1e-10, 0.5 - 1.1e-10},
-     {1, 0, 0, 4, 3, 4},
+     {1, 0, 0, 4, 4, 6},
      {},
      {0, 0, 0, 9, 9, 9}},
     // Fractions 0.9e-7 and 1.1e-7 of an 8u weight unit below one half: the first is taken as one half.
     {"fractions a hair below a whole weight",
-     {4, 4, 4},
+     {4, 5, 6},
      {1, 1, 1},
      {0, 0.9e-7 / 16384 - 0.5, 1.1e-7 / 16384 - 0.5},
-     {0, 0, 0, 4, 4, 4}},
+     {0, 0, 0, 4, 5, 6}},
     {"a coordinate just past the last voxel",
-     {5, 5, 5},
+     {5, 10, 15},
      {0.2, 0.2, 0.2},
      {0.5 - 9e-11, 0.5 - 9e-11, 0.5 - 9e-11},
-     {0, 0, 0, 2, 2, 2}},
+     {0, 0, 0, 2, 3, 4}},
     {"coordinates far outside the source",
-     {5, 5, 5},
+     {5, 6, 7},
      {1e-12, 1e-12, 1},
      {0.5 + 5e-11, 0.5 - 5e-11, 0},
-     {0, 0, 0, 1, 1, 5},
+     {0, 0, 0, 1, 1, 7},
      {},
-     {0, 0, 0, 3, 3, 5}},
+     {0, 0, 0, 3, 3, 7}},
 };
 
 // Floats mix small values with huge ones that cancel, which makes the order of a sum show, and with a few that are not
@@ -205,20 +220,30 @@ void ExpectFormula(const Shape& shape, i32 code, Random& random, Voxel voxel) {
   StridedVolume<T> src(shape.src, strides());
   const StridedVolume<T> dst({region.x + region.width, region.y + region.height, region.z + region.depth}, strides());
   src.Fill(voxel);
-  const ResizeCall call = {shape.src,
-                           shape.srcVoi.width > 0 ? shape.srcVoi : src.Whole(),
-                           shape.dstVoi.width > 0 ? shape.dstVoi : region,
-                           shape.factor,
-                           shape.shift,
-                           code};
+  ResizeCall call = {shape.src,
+                     shape.srcVoi.width > 0 ? shape.srcVoi : src.Whole(),
+                     shape.dstVoi.width > 0 ? shape.dstVoi : region,
+                     shape.factor,
+                     shape.shift,
+                     code};
+  const i32 farX = shape.far[0], farY = shape.far[1], farZ = shape.far[2];
+  call.dstVoi.x += farX, call.dstVoi.y += farY, call.dstVoi.z += farZ;
+  for (size_t axis = 0; axis < 3; ++axis) call.shift[axis] += shape.far[axis];
 
   std::vector<T> expected;
   dst.ForEach([&](i32 x, i32 y, i32 z) {
-    const VoxelFormula<T> formula = {src, {call, 0, x}, {call, 1, y}, {call, 2, z}};
+    const VoxelFormula<T> formula = {src, {call, 0, farX + x}, {call, 1, farY + y}, {call, 2, farZ + z}};
     expected.push_back(Contains(region, x, y, z) ? formula.Value(code) : dst.At(x, y, z));
   });
   const GuardedBytes buffer(call.BufferSize(), Flush::kStart, random.Int(0, 63));
-  const ResizeMemory<T> from = memory(src), to = memory(dst);
+  const ResizeMemory<T> from = memory(src);
+  ResizeMemory<T> to = memory(dst);
+  // The memory of a far destination starts before the voxels that exist.
+  const ptrdiff_t inPlane = -(ptrdiff_t{farY} * dst.Step() + ptrdiff_t{farX} * ptrdiff_t{sizeof(T)});
+  std::vector<T*> planes(dst.Planes(), dst.Planes() + dst.Extent().depth);
+  for (T*& plane : planes) plane = AddBytes(plane, inPlane);
+  to.planes = planes.data() - farZ;
+  if (packed) to.block = AddBytes(to.block, inPlane - ptrdiff_t{farZ} * dst.PlaneStep());
   ASSERT_EQ(call.Run(from, to, buffer.data()), StatusOk);
   EXPECT_TRUE(SameBits(dst.Values(), expected));
   EXPECT_TRUE(dst.Intact() && buffer.Intact());
