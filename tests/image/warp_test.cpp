@@ -342,10 +342,22 @@ TEST(ImageWarp, TheSingularTestHoldsAtItsLimits) {
       {-kNegligible, -kTolerance, StatusBadCoeffs},
   };
   ASSERT_EQ((kP - kQ) / kP, kTolerance);
-  const TestImage src(Type8u, C1, {4, 4}), dst(Type8u, C1, {4, 4});
+  // Each row of the matrix is scaled, and the diagonal product split unevenly, by powers of two, so that the products
+  // stay exact; and each row may change its sign. The products keep their ratio, and a mirror makes both negative.
+  const struct {
+    f64 scale, split, topSign, bottomSign;
+  } placements[] = {{1, 1, 1, 1}, {0x1p-40, 2, -1, 1}, {0x1p50, 0.25, 1, -1}, {0x1p-7, 8, -1, -1}};
+  const TestImage src(Type8u, C1, {5, 4}), dst(Type8u, C1, {4, 6});
   for (const auto& [diagonal, cross, status] : rows) {
-    EXPECT_EQ(Warp(src, dst, dst.Whole(), {diagonal, cross, 0, 1, 1, 0}, InterLinear), status)
-        << diagonal << " against " << cross;
+    for (const auto& [scale, split, top, bottom] : placements) {
+      const WarpAffineCoeffs2D c = {
+          top * diagonal * scale / split, top * cross * scale, 0, bottom / scale, bottom * split / scale, 0};
+      ASSERT_EQ(c.c00 * c.c11, top * bottom * diagonal);
+      ASSERT_EQ(c.c01 * c.c10, top * bottom * cross);
+      EXPECT_EQ(Warp(src, dst, dst.Whole(), c, InterLinear), status)
+          << diagonal << " against " << cross << ", scaled by " << scale << ", split by " << split << ", signs " << top
+          << ", " << bottom;
+    }
   }
 }
 
@@ -378,8 +390,8 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
       {[](WarpCall& c) { c.dstRoi.y = -1; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.width = 0; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.height = 0; }, StatusBadSize},
-      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 4; }, StatusNoDstOverlap},  // Its last column is 2^31 - 2.
-      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 3; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 5; }, StatusNoDstOverlap},  // Its last column is 2^31 - 2.
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 4; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 4; }, StatusNoDstOverlap},
       {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 3; }, StatusBadSize},
       {[](WarpCall& c) { c.code = 0; }, StatusBadInterpolation},
@@ -403,14 +415,19 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
          c.format = {Type8u, ChannelLayoutCode{7}};
        },
        StatusBadArg},
-      {[](WarpCall& c) { c.srcRoi.x = 4; }, StatusRoiOutsideImage},
-      {[](WarpCall& c) { c.srcRoi.y = 4; }, StatusRoiOutsideImage},
-      {[](WarpCall& c) { c.srcRoi.x = 3; }, StatusRoiTooSmall},
-      {[](WarpCall& c) { c.srcRoi.y = 3; }, StatusRoiTooSmall},
+      // The source is 6 x 5: each origin is held against its own side.
+      {[](WarpCall& c) { c.srcRoi.x = 6; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.y = 5; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.x = 5; }, StatusRoiTooSmall},
+      {[](WarpCall& c) { c.srcRoi.y = 4; }, StatusRoiTooSmall},
       {[](WarpCall& c) { c.srcRoi.width = 1; }, StatusRoiTooSmall},
       {[](WarpCall& c) { c.srcRoi.height = 1; }, StatusRoiTooSmall},
       {[](WarpCall& c) {
-         c.srcRoi = {2, 2, 2, 2};
+         c.srcRoi = {4, 3, 2, 2};
+       },
+       StatusOk},
+      {[](WarpCall& c) {
+         c.srcRoi = {4, 3, 9, 9};
        },
        StatusOk},
       {[](WarpCall& c) {
@@ -418,37 +435,45 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
        },
        StatusOk},
   };
-  const TestImage src(Type8u, C1, {4, 4});
-  for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
-    for (i32 i = 0; i < std::ssize(rows); ++i) {
-      const TestImage dst(Type8u, C1, {4, 4}, 2);
-      WarpCall call = {src.Source(), src.Whole(), dst.Dest(), dst.Whole(), {Type8u, C1}, kIdentity, code};
-      rows[i].change(call);
-      EXPECT_EQ(WarpAffineImage(call.src, call.srcRoi, call.dst, call.dstRoi, call.format, call.coeffs, call.code),
-                rows[i].status)
-          << "row " << i << ", code " << code;
-      if (rows[i].status != StatusOk) {
-        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << "row " << i;
+  // Every format that has kernels, since each has its own path from the checks to its kernel.
+  for (i32 format = 0; format < 24; ++format) {
+    const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {6, 5});
+    for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+      for (i32 i = 0; i < std::ssize(rows); ++i) {
+        const TestImage dst(src.type, src.layout, {5, 4}, 2);
+        WarpCall call = {src.Source(), src.Whole(), dst.Dest(), dst.Whole(), {src.type, src.layout}, kIdentity, code};
+        rows[i].change(call);
+        EXPECT_EQ(WarpAffineImage(call.src, call.srcRoi, call.dst, call.dstRoi, call.format, call.coeffs, call.code),
+                  rows[i].status)
+            << "row " << i << ", format " << format << ", code " << code;
+        if (rows[i].status != StatusOk) {
+          EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << "row " << i;
+        }
       }
     }
   }
-  // Each plane of either image alone.
-  for (const ChannelLayoutCode layout : {P3, P4}) {
-    const TestImage planar(Type8u, layout, {4, 4}), dst(Type8u, layout, {4, 4}, 2);
-    for (i32 plane = 0; plane < 2 * planar.channels; ++plane) {
-      const u8* sources[4];
-      u8* targets[4];
-      std::memcpy(sources, planar.Source().pixels, planar.channels * sizeof(u8*));
-      std::memcpy(targets, dst.Dest().pixels, planar.channels * sizeof(u8*));
-      if (plane < planar.channels) {
-        sources[plane] = nullptr;
-      } else {
-        targets[plane - planar.channels] = nullptr;
+  // Each plane of either image alone, before a singular matrix.
+  for (const ElementTypeCode type : {Type8u, Type32f, Type16u, Type64f}) {
+    for (const ChannelLayoutCode layout : {P3, P4}) {
+      const TestImage planar(type, layout, {6, 5}), dst(type, layout, {5, 4}, 2);
+      for (i32 plane = 0; plane < 2 * planar.channels; ++plane) {
+        const void* sources[4];
+        void* targets[4];
+        std::memcpy(sources, planar.Source().pixels, planar.channels * sizeof(void*));
+        std::memcpy(targets, dst.Dest().pixels, planar.channels * sizeof(void*));
+        if (plane < planar.channels) {
+          sources[plane] = nullptr;
+        } else {
+          targets[plane - planar.channels] = nullptr;
+        }
+        for (const WarpAffineCoeffs2D& coeffs : {kIdentity, WarpAffineCoeffs2D{1, 2, 0, 2, 4, 0}}) {
+          EXPECT_EQ(WarpAffineImage({sources, planar.size, planar.Source().step}, planar.Whole(),
+                                    {targets, dst.Dest().step}, dst.Whole(), {type, layout}, coeffs, InterLinear),
+                    StatusNullPointer)
+              << "type " << type << ", layout " << layout << ", plane " << plane;
+        }
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); }));
       }
-      EXPECT_EQ(WarpAffineImage({sources, planar.size, planar.Source().step}, planar.Whole(),
-                                {targets, dst.Dest().step}, dst.Whole(), {Type8u, layout}, kIdentity, InterLinear),
-                StatusNullPointer)
-          << "layout " << layout << ", plane " << plane;
     }
   }
 }
