@@ -74,7 +74,14 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
       {{1.3, -0.75, 6.5, 0.75, 1.3, 0.95}, {6, 6}, {0, 0, 6, 6}},         // and by another angle, below another.
       {{7.5, 7.3, 2.1, 1.1, 1.1, 1.3}, {6, 6}, {0, 0, 6, 6}},             // Nearly singular.
       {{1, 1, 2, 1, 1.0000001, 1}, {6, 6}, {0, 0, 6, 6}},                 // Nearer, along one side only.
-      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {5, 5}, {0, 0, 5, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
+      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {6, 5}, {0, 0, 6, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
+      // Quarter turns either way, onto whole pixels and off them, a half turn, and a mirror of y alone.
+      {{0, -1, 9, 1, 0, 2}, {6, 8}, {1, 2, 4, 5}},
+      {{0, 1.25, 0.6, -0.8, 0, 12.4}, {6, 9}, {0, 0, 6, 9}},
+      {{-1, 0, 12.5, 0, -1, 9.25}, {7, 6}, {0, 0, 7, 6}},
+      {{1.2, 0.15, 3.3, 0.1, -0.9, 11.7}, {8, 7}, {0, 0, 8, 7}},
+      // A region too narrow for Lagrange, away from the corners of an image wide enough for it.
+      {{1.3, 0.2, 1, -0.1, 1.1, 2}, {10, 9}, {4, 3, 3, 2}},
       // Far from both origins, where the grouping of every sum shows, and cut at the top.
       {{0.83, -0.57, 3.1, 0.61, 0.79, 230.7}, {40, 48}, {30, 40, 9, 7}, {1, 283, 38, 12}, {40, 296}},
   };
@@ -201,6 +208,40 @@ TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
   const TestImage src(Type8u, 2, {200, 200, 200, 200}), dst(Type8u, 4, std::vector<f64>(12, 0));
   ASSERT_EQ(Warp(src, dst, dst.Whole(), {2, 0.5, 0.5, 0, 2, 0}, InterNearest | kSmooth), StatusOk);
   EXPECT_EQ(dst.Values(), (std::vector<f64>{100, 200, 200, 100, 50, 200, 200, 150, 0, 200, 200, 200}));
+}
+
+// Through the driver, the pass takes the unclipped quadrangle, the format and the orientation of the call.
+TEST(ImageWarp, TheFlagRunsTheEdgePassAfterTheKernel) {
+  const WarpAffineCoeffs2D matrices[] = {
+      {1.7, 0.6, 2.3, -0.45, 1.2, 3.1},    // Slanted, flat sides and steep ones.
+      {-1.5, 0.4, 13.2, 0.5, 1.1, 0.7},    // Mirrored.
+      {0.3, -1.4, 11.6, 1.3, 0.35, 0.2},   // Nearly a quarter turn.
+      {1, 0, 2.5, 0, 1, 1.25},             // Moved by fractions: its sides lie between rows and columns,
+      {-1, 0, 9.5, 0, 1, 0.5},             // also mirrored,
+      {1, 0, 2, 0, 1, 3},                  // or on them.
+      {0.9, 0.35, -1.4, -0.3, 1.15, 1.6},  // Cut on every side.
+  };
+  constexpr ImageRect kDstRoi = {1, 2, 12, 9};
+  for (const WarpAffineCoeffs2D& coeffs : matrices) {
+    for (i32 format = 0; format < 24; ++format) {
+      const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {7, 5}, format);
+      const TestImage dst(src.type, src.layout, {14, 12}, 2), smoothed(src.type, src.layout, {14, 12}, 2);
+      const i32 code = kAllCodes[format % 4];
+      ASSERT_EQ(Warp(src, dst, kDstRoi, coeffs, code), StatusOk);
+      ASSERT_EQ(Warp(src, smoothed, kDstRoi, coeffs, code | kSmooth), StatusOk);
+      TestImage expected(src.type, src.layout, dst.size, 2);
+      Redraw(expected, [&, i = 0]() mutable {
+        const i32 c = i % dst.channels, x = i / dst.channels % dst.size.width, y = i / dst.channels / dst.size.width;
+        ++i;
+        return dst.Bits(x, y, c);
+      });
+      const bool keepsOrientation = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10 > 0;
+      SmoothEdgesAsWritten(expected, ForwardCorners(coeffs, src.Whole()), ToInclusive(kDstRoi),
+                           keepsOrientation ? Orientation::kClockwise : Orientation::kCounterClockwise);
+      EXPECT_TRUE(smoothed.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
+          << "matrix " << &coeffs - matrices << ", format " << format;
+    }
+  }
 }
 
 TEST(ImageWarp, TheEdgePassStaysInsideTheRectangle) {
