@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -320,6 +322,40 @@ TEST(ImageWarp, UnusableMatricesAreRefused) {
   EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); }));
   EXPECT_EQ(Warp(src, dst, dst.Whole(), {0, 1, 0, 1, 0, 0}, InterLinear), StatusOk);
   EXPECT_EQ(Warp(src, dst, dst.Whole(), {1e-6, 0, 0, 0, 1e-6, 0}, InterLinear), StatusOk);
+}
+
+// A NaN or an infinity in any coefficient makes the parallelogram unusable, but counts as singular in no product: the
+// checks before the singular test, and those between it and the parallelogram's, still win.
+TEST(ImageWarp, NonFiniteCoefficientsAreRefusedInTheirTurn) {
+  const f64 specials[] = {std::numeric_limits<f64>::quiet_NaN(), std::numeric_limits<f64>::signaling_NaN(),
+                          -std::numeric_limits<f64>::quiet_NaN(), kInfinity, -kInfinity};
+  // On a zero matrix both products stay zero, and the matrix singular, only where the special value is a translation.
+  const WarpAffineCoeffs2D bases[] = {{1.5, 0.25, 2, -0.5, 1.25, 3}, {0, 0, 0, 0, 0, 0}};
+  for (i32 k = 0; k < 6; ++k) {
+    for (const WarpAffineCoeffs2D& base : bases) {
+      for (const f64 special : specials) {
+        WarpAffineCoeffs2D coeffs = base;
+        std::array<f64, 6> entries = std::bit_cast<std::array<f64, 6>>(coeffs);
+        entries[k] = special;
+        coeffs = std::bit_cast<WarpAffineCoeffs2D>(entries);
+        const bool singular = &base != bases && (k == 2 || k == 5);
+        const TestImage src(kAllTypes[k % 4], kAllLayouts[k], {6, 5}), dst(src.type, src.layout, {5, 7}, 2);
+        const auto call = [&](ImageRect srcRoi, i32 code) {
+          return WarpAffineImage(src.Source(), srcRoi, dst.Dest(), dst.Whole(), {src.type, src.layout}, coeffs, code);
+        };
+        const auto where = [&] {
+          return testing::Message() << "entry " << k << " " << special << ", base " << &base - bases;
+        };
+        EXPECT_EQ(call(src.Whole(), InterLinear), StatusBadCoeffs) << where();
+        EXPECT_EQ(call({6, 0, 2, 2}, InterLinear), singular ? StatusBadCoeffs : StatusRoiOutsideImage) << where();
+        EXPECT_EQ(call({0, 5, 2, 2}, InterCubicLagrange), singular ? StatusBadCoeffs : StatusRoiOutsideImage)
+            << where();
+        EXPECT_EQ(call({0, 4, 6, 2}, InterNearest), singular ? StatusBadCoeffs : StatusRoiTooSmall) << where();
+        EXPECT_EQ(call(src.Whole(), 3), StatusBadInterpolation) << where();
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << where();
+      }
+    }
+  }
 }
 
 // Each fault is added to those before it, and must win over them.
