@@ -215,13 +215,13 @@ TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
 // Through the driver, the pass takes the unclipped quadrangle, the format and the orientation of the call.
 TEST(ImageWarp, TheFlagRunsTheEdgePassAfterTheKernel) {
   const WarpAffineCoeffs2D matrices[] = {
-      {1.7, 0.6, 2.3, -0.45, 1.2, 3.1},    // Slanted, flat sides and steep ones.
-      {-1.5, 0.4, 13.2, 0.5, 1.1, 0.7},    // Mirrored.
-      {0.3, -1.4, 11.6, 1.3, 0.35, 0.2},   // Nearly a quarter turn.
-      {1, 0, 2.5, 0, 1, 1.25},             // Moved by fractions: its sides lie between rows and columns,
-      {-1, 0, 9.5, 0, 1, 0.5},             // also mirrored,
-      {1, 0, 2, 0, 1, 3},                  // or on them.
-      {0.9, 0.35, -1.4, -0.3, 1.15, 1.6},  // Cut on every side.
+      {1.7, 0.6, 2.3, -0.45, 1.2, 3.1},   // Slanted, flat sides and steep ones.
+      {-1.5, 0.4, 13.2, 0.5, 1.1, 0.7},   // Mirrored.
+      {0.3, -1.4, 11.6, 1.3, 0.35, 0.2},  // Nearly a quarter turn.
+      {1, 0, 2.5, 0, 1, 1.25},            // Moved by fractions: its sides lie between rows and columns,
+      {-1, 0, 9.5, 0, 1, 0.5},            // also mirrored,
+      {1, 0, 2, 0, 1, 3},                 // or on them.
+      {1.6, -1.3, 3.0, 1.2, 1.9, -1.5},   // Cut on every side.
   };
   constexpr ImageRect kDstRoi = {1, 2, 12, 9};
   for (const WarpAffineCoeffs2D& coeffs : matrices) {
@@ -424,16 +424,19 @@ TEST(ImageWarp, TheSingularTestHoldsAtItsLimits) {
   const struct {
     f64 scale, split, topSign, bottomSign;
   } placements[] = {{1, 1, 1, 1}, {0x1p-40, 2, -1, 1}, {0x1p50, 0.25, 1, -1}, {0x1p-7, 8, -1, -1}};
-  const TestImage src(Type8u, C1, {5, 4}), dst(Type8u, C1, {4, 6});
-  for (const auto& [diagonal, cross, status] : rows) {
-    for (const auto& [scale, split, top, bottom] : placements) {
-      const WarpAffineCoeffs2D c = {
-          top * diagonal * scale / split, top * cross * scale, 0, bottom / scale, bottom * split / scale, 0};
-      ASSERT_EQ(c.c00 * c.c11, top * bottom * diagonal);
-      ASSERT_EQ(c.c01 * c.c10, top * bottom * cross);
-      EXPECT_EQ(Warp(src, dst, dst.Whole(), c, InterLinear), status)
-          << diagonal << " against " << cross << ", scaled by " << scale << ", split by " << split << ", signs " << top
-          << ", " << bottom;
+  // Every format and code, since none may skip the test.
+  for (i32 format = 0; format < 24; ++format) {
+    const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {5, 4}), dst(src.type, src.layout, {4, 6});
+    for (const auto& [diagonal, cross, status] : rows) {
+      for (const auto& [scale, split, top, bottom] : placements) {
+        const WarpAffineCoeffs2D c = {
+            top * diagonal * scale / split, top * cross * scale, 0, bottom / scale, bottom * split / scale, 0};
+        ASSERT_EQ(c.c00 * c.c11, top * bottom * diagonal);
+        ASSERT_EQ(c.c01 * c.c10, top * bottom * cross);
+        EXPECT_EQ(Warp(src, dst, dst.Whole(), c, kAllCodes[format % 4]), status)
+            << diagonal << " against " << cross << ", scaled by " << scale << ", split by " << split << ", signs "
+            << top << ", " << bottom << ", format " << format;
+      }
     }
   }
 }
