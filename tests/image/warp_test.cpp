@@ -417,6 +417,8 @@ TEST(ImageWarp, TheSingularTestHoldsAtItsLimits) {
       {0, kTolerance, StatusBadCoeffs},
       {0, up(kTolerance), StatusOk},
       {-kNegligible, -kTolerance, StatusBadCoeffs},
+      {1e-250, 1, StatusOk},  // Only one of the products is tiny.
+      {1, 1e-250, StatusOk},
   };
   ASSERT_EQ((kP - kQ) / kP, kTolerance);
   // Each row of the matrix is scaled, and the diagonal product split unevenly, by powers of two, so that the products
