@@ -29,6 +29,8 @@ TEST(ImageWarpGeometry, WorkedSpans) {
       {{1, 0, -1, 0, 1, -2}, {0, 0, 20, 3}, {{0, 0, 9}}},                                    // Touching along a row,
       {{1, 0, -1, 0, 1, -2}, {0, 0, 10, 3}, {{0, 0, 8}}},                                    // cut at one end only.
       {{1, 0, 9, 0, 1, 4}, {0, 0, 3, 2}, {{4, 9, 9}, {5, 9, 9}}},                            // Along a column.
+      {{-1, 0, 10, 0, 1, -2}, {0, 0, 5, 3}, {{0, 6, 9}}},                                    // Mirrored, on a row,
+      {{1, 0, 9, 0, -1, 6}, {0, 0, 4, 3}, {{4, 9, 9}, {5, 9, 9}, {6, 9, 9}}},                // and on a column.
       {{1, -1, 4, 1, 1, 9}, {0, 0, 3, 3}, {{9, 4, 4}}},                                      // At a corner.
       {{1 - 3e-14, 0, 2 + 2e-14, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 2, 4}}},                   // Within the tolerance.
       {{1 - 5e-13, 0, 2 + 2e-13, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 3, 3}}},                   // Beyond it.
@@ -56,26 +58,44 @@ TEST(ImageWarpGeometry, WorkedSpans) {
   }
 }
 
-TEST(ImageWarpGeometry, SpansHoldExactlyThePointsOfTheParallelogram) {
-  constexpr ImageRect kRegion = {1, 2, 6, 5};
-  constexpr InclusiveRect kRect = {2, 1, 11, 9};
+// A pixel is filled exactly when its centre lies in the rectangle and its source point in the region, with one
+// exception: where a side of the parallelogram crosses the rectangle's first or last column, the crossing point's y is
+// rounded, and a centre on that side in that column may fall to either side of it. Rows have no tolerance.
+TEST(ImageWarpGeometry, SpansHoldThePointsOfTheParallelogram) {
+  constexpr i32 kSeeds = 10, kRounds = 2000;
+  i32 undecided = 0;
   Random random(1);
-  for (i32 round = 0; round < 2000; ++round) {
-    // In halves, so that the test below is exact and many centres lie on an edge.
+  for (i32 round = 0; round < kSeeds * kRounds; ++round) {
+    if (round % kRounds == 0) random = Random(1 + round / kRounds);  // Seeds 1 to kSeeds.
+    // In halves, so that the test below is exact and many centres lie on a side; the region and the rectangle are
+    // drawn apart on each axis.
     const auto draw = [&](i32 low, i32 high) { return random.Int(2 * low, 2 * high) / 2.0; };
     const WarpAffineCoeffs2D c = {draw(-2, 2), draw(-2, 2), draw(0, 12), draw(-2, 2), draw(-2, 2), draw(0, 12)};
+    const ImageRect region = {random.Int(0, 3), random.Int(0, 3), random.Int(2, 7), random.Int(2, 7)};
+    const InclusiveRect rect = {random.Int(0, 4), random.Int(0, 4), random.Int(6, 13), random.Int(6, 11)};
     const f64 determinant = c.c00 * c.c11 - c.c01 * c.c10;
     RowSpans rows;
-    ASSERT_EQ(Scan(c, kRegion, kRect, rows) == StatusBadCoeffs, determinant == 0);
-    for (i32 i = 0; i < 14 * 12 && determinant != 0; ++i) {
-      const i32 x = i % 14, y = i / 14;
-      const f64 sx = (c.c11 * (x - c.c02) - c.c01 * (y - c.c12)) / determinant;
-      const f64 sy = (c.c00 * (y - c.c12) - c.c10 * (x - c.c02)) / determinant;
-      ASSERT_EQ(y >= rows.firstRow && y <= rows.lastRow && x >= rows[y].xStart && x <= rows[y].xEnd,
-                Contains(kRect, x, y) && Contains(ToInclusive(kRegion), sx, sy))
-          << "round " << round << " at " << x << ", " << y;
+    const VeskStatus status = Scan(c, region, rect, rows);
+    ASSERT_EQ(status == StatusBadCoeffs, determinant == 0) << "round " << round;
+    if (status == StatusBadCoeffs) continue;  // Otherwise the spans may also be empty.
+    const InclusiveRect source = ToInclusive(region);
+    for (i32 y = 0; y < 13; ++y) {
+      for (i32 x = 0; x < 15; ++x) {
+        const f64 sx = (c.c11 * (x - c.c02) - c.c01 * (y - c.c12)) / determinant;
+        const f64 sy = (c.c00 * (y - c.c12) - c.c10 * (x - c.c02)) / determinant;
+        const bool inside = Contains(rect, x, y) && Contains(source, sx, sy);
+        const bool filled = y >= rows.firstRow && y <= rows.lastRow && x >= rows[y].xStart && x <= rows[y].xEnd;
+        const bool onSide =
+            inside && (sx == source.left || sx == source.right || sy == source.top || sy == source.bottom);
+        if (onSide && (x == rect.left || x == rect.right)) {
+          undecided += filled != inside;
+          continue;
+        }
+        ASSERT_EQ(filled, inside) << "round " << round << " at " << x << ", " << y;
+      }
     }
   }
+  EXPECT_LT(undecided, kSeeds * kRounds / 100);
 }
 
 TEST(ImageWarpGeometry, CornersAndInverseKeepTheirOrderOfOperations) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -74,7 +76,14 @@ TEST(ImageWarp, EveryKernelFollowsItsFormula) {
       {{1.3, -0.75, 6.5, 0.75, 1.3, 0.95}, {6, 6}, {0, 0, 6, 6}},         // and by another angle, below another.
       {{7.5, 7.3, 2.1, 1.1, 1.1, 1.3}, {6, 6}, {0, 0, 6, 6}},             // Nearly singular.
       {{1, 1, 2, 1, 1.0000001, 1}, {6, 6}, {0, 0, 6, 6}},                 // Nearer, along one side only.
-      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {5, 5}, {0, 0, 5, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
+      {{1, 0, -kWorkedX, 0, 1, -kWorkedY}, {6, 5}, {0, 0, 6, 5}, {0, 0, 80, 16}},  // A worked number of 8u below.
+      // Quarter turns either way, onto whole pixels and off them, a half turn, and a mirror of y alone.
+      {{0, -1, 9, 1, 0, 2}, {6, 8}, {1, 2, 4, 5}},
+      {{0, 1.25, 0.6, -0.8, 0, 12.4}, {6, 9}, {0, 0, 6, 9}},
+      {{-1, 0, 12.5, 0, -1, 9.25}, {7, 6}, {0, 0, 7, 6}},
+      {{1.2, 0.15, 3.3, 0.1, -0.9, 11.7}, {8, 7}, {0, 0, 8, 7}},
+      // A region too narrow for Lagrange, away from the corners of an image wide enough for it.
+      {{1.3, 0.2, 1, -0.1, 1.1, 2}, {10, 9}, {4, 3, 3, 2}},
       // Far from both origins, where the grouping of every sum shows, and cut at the top.
       {{0.83, -0.57, 3.1, 0.61, 0.79, 230.7}, {40, 48}, {30, 40, 9, 7}, {1, 283, 38, 12}, {40, 296}},
   };
@@ -203,6 +212,40 @@ TEST(ImageWarp, TheFlagSmoothsSlantedEdgesOnly) {
   EXPECT_EQ(dst.Values(), (std::vector<f64>{100, 200, 200, 100, 50, 200, 200, 150, 0, 200, 200, 200}));
 }
 
+// Through the driver, the pass takes the unclipped quadrangle, the format and the orientation of the call.
+TEST(ImageWarp, TheFlagRunsTheEdgePassAfterTheKernel) {
+  const WarpAffineCoeffs2D matrices[] = {
+      {1.7, 0.6, 2.3, -0.45, 1.2, 3.1},   // Slanted, flat sides and steep ones.
+      {-1.5, 0.4, 13.2, 0.5, 1.1, 0.7},   // Mirrored.
+      {0.3, -1.4, 11.6, 1.3, 0.35, 0.2},  // Nearly a quarter turn.
+      {1, 0, 2.5, 0, 1, 1.25},            // Moved by fractions: its sides lie between rows and columns,
+      {-1, 0, 9.5, 0, 1, 0.5},            // also mirrored,
+      {1, 0, 2, 0, 1, 3},                 // or on them.
+      {1.6, -1.3, 3.0, 1.2, 1.9, -1.5},   // Cut on every side.
+  };
+  constexpr ImageRect kDstRoi = {1, 2, 12, 9};
+  for (const WarpAffineCoeffs2D& coeffs : matrices) {
+    for (i32 format = 0; format < 24; ++format) {
+      const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {7, 5}, format);
+      const TestImage dst(src.type, src.layout, {14, 12}, 2), smoothed(src.type, src.layout, {14, 12}, 2);
+      const i32 code = kAllCodes[format % 4];
+      ASSERT_EQ(Warp(src, dst, kDstRoi, coeffs, code), StatusOk);
+      ASSERT_EQ(Warp(src, smoothed, kDstRoi, coeffs, code | kSmooth), StatusOk);
+      TestImage expected(src.type, src.layout, dst.size, 2);
+      Redraw(expected, [&, i = 0]() mutable {
+        const i32 c = i % dst.channels, x = i / dst.channels % dst.size.width, y = i / dst.channels / dst.size.width;
+        ++i;
+        return dst.Bits(x, y, c);
+      });
+      const bool keepsOrientation = coeffs.c00 * coeffs.c11 - coeffs.c01 * coeffs.c10 > 0;
+      SmoothEdgesAsWritten(expected, ForwardCorners(coeffs, src.Whole()), ToInclusive(kDstRoi),
+                           keepsOrientation ? Orientation::kClockwise : Orientation::kCounterClockwise);
+      EXPECT_TRUE(smoothed.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
+          << "matrix " << &coeffs - matrices << ", format " << format;
+    }
+  }
+}
+
 TEST(ImageWarp, TheEdgePassStaysInsideTheRectangle) {
   // Followed to the corner on the top row, the first edge is rounded to just above it.
   const WarpQuad quad = {{{0, 3.53}, {5, 1}, {5, 4}, {0, 6.53}}};
@@ -281,6 +324,40 @@ TEST(ImageWarp, UnusableMatricesAreRefused) {
   EXPECT_EQ(Warp(src, dst, dst.Whole(), {1e-6, 0, 0, 0, 1e-6, 0}, InterLinear), StatusOk);
 }
 
+// A NaN or an infinity in any coefficient makes the parallelogram unusable, but counts as singular in no product: the
+// checks before the singular test, and those between it and the parallelogram's, still win.
+TEST(ImageWarp, NonFiniteCoefficientsAreRefusedInTheirTurn) {
+  const f64 specials[] = {std::numeric_limits<f64>::quiet_NaN(), std::numeric_limits<f64>::signaling_NaN(),
+                          -std::numeric_limits<f64>::quiet_NaN(), kInfinity, -kInfinity};
+  // On a zero matrix both products stay zero, and the matrix singular, only where the special value is a translation.
+  const WarpAffineCoeffs2D bases[] = {{1.5, 0.25, 2, -0.5, 1.25, 3}, {0, 0, 0, 0, 0, 0}};
+  for (i32 k = 0; k < 6; ++k) {
+    for (const WarpAffineCoeffs2D& base : bases) {
+      for (const f64 special : specials) {
+        WarpAffineCoeffs2D coeffs = base;
+        std::array<f64, 6> entries = std::bit_cast<std::array<f64, 6>>(coeffs);
+        entries[k] = special;
+        coeffs = std::bit_cast<WarpAffineCoeffs2D>(entries);
+        const bool singular = &base != bases && (k == 2 || k == 5);
+        const TestImage src(kAllTypes[k % 4], kAllLayouts[k], {6, 5}), dst(src.type, src.layout, {5, 7}, 2);
+        const auto call = [&](ImageRect srcRoi, i32 code) {
+          return WarpAffineImage(src.Source(), srcRoi, dst.Dest(), dst.Whole(), {src.type, src.layout}, coeffs, code);
+        };
+        const auto where = [&] {
+          return testing::Message() << "entry " << k << " " << special << ", base " << &base - bases;
+        };
+        EXPECT_EQ(call(src.Whole(), InterLinear), StatusBadCoeffs) << where();
+        EXPECT_EQ(call({6, 0, 2, 2}, InterLinear), singular ? StatusBadCoeffs : StatusRoiOutsideImage) << where();
+        EXPECT_EQ(call({0, 5, 2, 2}, InterCubicLagrange), singular ? StatusBadCoeffs : StatusRoiOutsideImage)
+            << where();
+        EXPECT_EQ(call({0, 4, 6, 2}, InterNearest), singular ? StatusBadCoeffs : StatusRoiTooSmall) << where();
+        EXPECT_EQ(call(src.Whole(), 3), StatusBadInterpolation) << where();
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << where();
+      }
+    }
+  }
+}
+
 // Each fault is added to those before it, and must win over them.
 TEST(ImageWarp, StatusesComeInOrder) {
   const TestImage src(Type8u, P4, {8, 8});
@@ -340,12 +417,29 @@ TEST(ImageWarp, TheSingularTestHoldsAtItsLimits) {
       {0, kTolerance, StatusBadCoeffs},
       {0, up(kTolerance), StatusOk},
       {-kNegligible, -kTolerance, StatusBadCoeffs},
+      {1e-250, 1, StatusOk},  // Only one of the products is tiny.
+      {1, 1e-250, StatusOk},
   };
   ASSERT_EQ((kP - kQ) / kP, kTolerance);
-  const TestImage src(Type8u, C1, {4, 4}), dst(Type8u, C1, {4, 4});
-  for (const auto& [diagonal, cross, status] : rows) {
-    EXPECT_EQ(Warp(src, dst, dst.Whole(), {diagonal, cross, 0, 1, 1, 0}, InterLinear), status)
-        << diagonal << " against " << cross;
+  // Each row of the matrix is scaled, and the diagonal product split unevenly, by powers of two, so that the products
+  // stay exact; and each row may change its sign. The products keep their ratio, and a mirror makes both negative.
+  const struct {
+    f64 scale, split, topSign, bottomSign;
+  } placements[] = {{1, 1, 1, 1}, {0x1p-40, 2, -1, 1}, {0x1p50, 0.25, 1, -1}, {0x1p-7, 8, -1, -1}};
+  // Every format and code, since none may skip the test.
+  for (i32 format = 0; format < 24; ++format) {
+    const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {5, 4}), dst(src.type, src.layout, {4, 6});
+    for (const auto& [diagonal, cross, status] : rows) {
+      for (const auto& [scale, split, top, bottom] : placements) {
+        const WarpAffineCoeffs2D c = {
+            top * diagonal * scale / split, top * cross * scale, 0, bottom / scale, bottom * split / scale, 0};
+        ASSERT_EQ(c.c00 * c.c11, top * bottom * diagonal);
+        ASSERT_EQ(c.c01 * c.c10, top * bottom * cross);
+        EXPECT_EQ(Warp(src, dst, dst.Whole(), c, kAllCodes[format % 4]), status)
+            << diagonal << " against " << cross << ", scaled by " << scale << ", split by " << split << ", signs "
+            << top << ", " << bottom << ", format " << format;
+      }
+    }
   }
 }
 
@@ -378,8 +472,8 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
       {[](WarpCall& c) { c.dstRoi.y = -1; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.width = 0; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.height = 0; }, StatusBadSize},
-      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 4; }, StatusNoDstOverlap},  // Its last column is 2^31 - 2.
-      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 3; }, StatusBadSize},
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 5; }, StatusNoDstOverlap},  // Its last column is 2^31 - 2.
+      {[](WarpCall& c) { c.dstRoi.x = kInt32Max - 4; }, StatusBadSize},
       {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 4; }, StatusNoDstOverlap},
       {[](WarpCall& c) { c.dstRoi.y = kInt32Max - 3; }, StatusBadSize},
       {[](WarpCall& c) { c.code = 0; }, StatusBadInterpolation},
@@ -403,14 +497,19 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
          c.format = {Type8u, ChannelLayoutCode{7}};
        },
        StatusBadArg},
-      {[](WarpCall& c) { c.srcRoi.x = 4; }, StatusRoiOutsideImage},
-      {[](WarpCall& c) { c.srcRoi.y = 4; }, StatusRoiOutsideImage},
-      {[](WarpCall& c) { c.srcRoi.x = 3; }, StatusRoiTooSmall},
-      {[](WarpCall& c) { c.srcRoi.y = 3; }, StatusRoiTooSmall},
+      // The source is 6 x 5: each origin is held against its own side.
+      {[](WarpCall& c) { c.srcRoi.x = 6; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.y = 5; }, StatusRoiOutsideImage},
+      {[](WarpCall& c) { c.srcRoi.x = 5; }, StatusRoiTooSmall},
+      {[](WarpCall& c) { c.srcRoi.y = 4; }, StatusRoiTooSmall},
       {[](WarpCall& c) { c.srcRoi.width = 1; }, StatusRoiTooSmall},
       {[](WarpCall& c) { c.srcRoi.height = 1; }, StatusRoiTooSmall},
       {[](WarpCall& c) {
-         c.srcRoi = {2, 2, 2, 2};
+         c.srcRoi = {4, 3, 2, 2};
+       },
+       StatusOk},
+      {[](WarpCall& c) {
+         c.srcRoi = {4, 3, 9, 9};
        },
        StatusOk},
       {[](WarpCall& c) {
@@ -418,37 +517,45 @@ TEST(ImageWarp, EachCheckDecidesAlone) {
        },
        StatusOk},
   };
-  const TestImage src(Type8u, C1, {4, 4});
-  for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
-    for (i32 i = 0; i < std::ssize(rows); ++i) {
-      const TestImage dst(Type8u, C1, {4, 4}, 2);
-      WarpCall call = {src.Source(), src.Whole(), dst.Dest(), dst.Whole(), {Type8u, C1}, kIdentity, code};
-      rows[i].change(call);
-      EXPECT_EQ(WarpAffineImage(call.src, call.srcRoi, call.dst, call.dstRoi, call.format, call.coeffs, call.code),
-                rows[i].status)
-          << "row " << i << ", code " << code;
-      if (rows[i].status != StatusOk) {
-        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << "row " << i;
+  // Every format that has kernels, since each has its own path from the checks to its kernel.
+  for (i32 format = 0; format < 24; ++format) {
+    const TestImage src(kAllTypes[format / 6], kAllLayouts[format % 6], {6, 5});
+    for (const i32 code : {InterNearest, InterLinear, InterCubicLagrange, InterCubicCatmullRom}) {
+      for (i32 i = 0; i < std::ssize(rows); ++i) {
+        const TestImage dst(src.type, src.layout, {5, 4}, 2);
+        WarpCall call = {src.Source(), src.Whole(), dst.Dest(), dst.Whole(), {src.type, src.layout}, kIdentity, code};
+        rows[i].change(call);
+        EXPECT_EQ(WarpAffineImage(call.src, call.srcRoi, call.dst, call.dstRoi, call.format, call.coeffs, call.code),
+                  rows[i].status)
+            << "row " << i << ", format " << format << ", code " << code;
+        if (rows[i].status != StatusOk) {
+          EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); })) << "row " << i;
+        }
       }
     }
   }
-  // Each plane of either image alone.
-  for (const ChannelLayoutCode layout : {P3, P4}) {
-    const TestImage planar(Type8u, layout, {4, 4}), dst(Type8u, layout, {4, 4}, 2);
-    for (i32 plane = 0; plane < 2 * planar.channels; ++plane) {
-      const u8* sources[4];
-      u8* targets[4];
-      std::memcpy(sources, planar.Source().pixels, planar.channels * sizeof(u8*));
-      std::memcpy(targets, dst.Dest().pixels, planar.channels * sizeof(u8*));
-      if (plane < planar.channels) {
-        sources[plane] = nullptr;
-      } else {
-        targets[plane - planar.channels] = nullptr;
+  // Each plane of either image alone, before a singular matrix.
+  for (const ElementTypeCode type : {Type8u, Type32f, Type16u, Type64f}) {
+    for (const ChannelLayoutCode layout : {P3, P4}) {
+      const TestImage planar(type, layout, {6, 5}), dst(type, layout, {5, 4}, 2);
+      for (i32 plane = 0; plane < 2 * planar.channels; ++plane) {
+        const void* sources[4];
+        void* targets[4];
+        std::memcpy(sources, planar.Source().pixels, planar.channels * sizeof(void*));
+        std::memcpy(targets, dst.Dest().pixels, planar.channels * sizeof(void*));
+        if (plane < planar.channels) {
+          sources[plane] = nullptr;
+        } else {
+          targets[plane - planar.channels] = nullptr;
+        }
+        for (const WarpAffineCoeffs2D& coeffs : {kIdentity, WarpAffineCoeffs2D{1, 2, 0, 2, 4, 0}}) {
+          EXPECT_EQ(WarpAffineImage({sources, planar.size, planar.Source().step}, planar.Whole(),
+                                    {targets, dst.Dest().step}, dst.Whole(), {type, layout}, coeffs, InterLinear),
+                    StatusNullPointer)
+              << "type " << type << ", layout " << layout << ", plane " << plane;
+        }
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32 y, i32 c) { return dst.Original(x, y, c); }));
       }
-      EXPECT_EQ(WarpAffineImage({sources, planar.size, planar.Source().step}, planar.Whole(),
-                                {targets, dst.Dest().step}, dst.Whole(), {Type8u, layout}, kIdentity, InterLinear),
-                StatusNullPointer)
-          << "layout " << layout << ", plane " << plane;
     }
   }
 }
