@@ -238,7 +238,8 @@ TEST(ImageRemap, WorkedNumbers) {
 }
 
 // Each entry, with and without the smooth edge: a point inside the region takes the reduced code's kernel, and a point
-// in the band around it keeps the destination or fades the border into it.
+// in the band around it keeps the destination or fades the border into it. Only the image's size counts: the region
+// is two pixels across the small side, and runs two past the image along it, where the band lies beyond the image.
 TEST(ImageRemap, ASmallImageGetsASimplerCode) {
   constexpr i32 kReduced[6][5] = {{1, 1, 1, 1, 1}, {1, 2, 2, 2, 2}, {1, 2, 2, 2, 2},
                                   {1, 2, 4, 6, 4}, {1, 2, 4, 6, 4}, {1, 2, 4, 6, 16}};
@@ -247,17 +248,17 @@ TEST(ImageRemap, ASmallImageGetsASimplerCode) {
       const bool narrow = side % 2 == 0;
       const TestImage src(type, C1, narrow ? ImageSize{side, 9} : ImageSize{9, side}, side);
       const f64 x = narrow ? 0.25 : 3.375, y = narrow ? 3.375 : 0;
-      const f64 bandX = narrow ? -0.375 : x, bandY = narrow ? y : side - 0.625;
-      const InclusiveRect whole = {0, 0, src.size.width - 1, src.size.height - 1};
+      const f64 bandX = narrow ? side - 0.625 : x, bandY = narrow ? y : side - 0.625;
+      const ImageRect roi = narrow ? ImageRect{0, 3, side + 2, 2} : ImageRect{3, 0, 2, side + 2};
+      const InclusiveRect cut = narrow ? InclusiveRect{0, 3, side - 1, 4} : InclusiveRect{3, 0, 4, side - 1};
       for (i32 slot = 0; slot < 5; ++slot) {
         for (const i32 smooth : {0, kSmooth}) {
-          const std::vector<f64> values =
-              RemapPoints(src, src.Whole(), {x, bandX}, {y, bandY}, kAllCodes[slot] | smooth);
+          const std::vector<f64> values = RemapPoints(src, roi, {x, bandX}, {y, bandY}, kAllCodes[slot] | smooth);
           EXPECT_EQ(ExpectedElement(type, values[0]).bits, Reference(src, kReduced[side - 1][slot], x, y, 0).bits)
               << "type " << type << ", side " << side << ", slot " << slot << ", smooth " << (smooth != 0);
           const Expected old = ExpectedElement(type, 101);
           EXPECT_EQ(ExpectedElement(type, values[1]).bits,
-                    smooth ? Faded(src, whole, bandX, bandY, 0, old).bits : old.bits)
+                    smooth ? Faded(src, cut, bandX, bandY, 0, old).bits : old.bits)
               << "type " << type << ", side " << side << ", slot " << slot << ", smooth " << (smooth != 0);
         }
       }
