@@ -34,13 +34,18 @@ std::string Described(ElementTypeCode type, u64 bits) {
 }
 
 template <class T>
+u64 BitsOf(T element) {
+  u64 bits = 0;
+  std::memcpy(&bits, &element, sizeof element);
+  return bits;
+}
+
+template <class T>
 Expected Holding(T element) {
   if constexpr (std::is_floating_point_v<T>) {
     if (std::isnan(element)) return {0, true};
   }
-  u64 bits = 0;
-  std::memcpy(&bits, &element, sizeof element);
-  return {bits};
+  return {BitsOf(element)};
 }
 
 // ---- The reference. Every step is written out in its own order, with the constants the engines name.
@@ -188,7 +193,9 @@ TestImage::TestImage(ElementTypeCode elementType, ChannelLayoutCode pixelLayout,
 TestImage::TestImage(ElementTypeCode elementType, i32 width, const std::vector<f64>& values)
     : TestImage(elementType, C1, {width, static_cast<i32>(values.size()) / width}) {
   for (i32 i = 0; i < width * size.height; ++i) {
-    SetOriginalBits(i % width, i / width, 0, ExpectedElement(type, values[i]).bits);
+    // A NaN keeps its bits, narrowed to a float where the elements are floats.
+    const u64 bits = WithType(type, [&]<class T>(T /*zero*/) { return BitsOf(static_cast<T>(values[i])); });
+    SetOriginalBits(i % width, i / width, 0, bits);
   }
 }
 

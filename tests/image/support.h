@@ -40,7 +40,7 @@ class TestImage {
  public:
   TestImage(ElementTypeCode elementType, ChannelLayoutCode pixelLayout, ImageSize extent, u64 seed = 1,
             Strides strides = {.rowPadding = 3});
-  // One channel, given row by row.
+  // One channel, given row by row, NaNs included.
   TestImage(ElementTypeCode elementType, i32 width, const std::vector<f64>& values);
 
   SourceImage Source() const { return {Dest().pixels, size, bytes_.Step()}; }
