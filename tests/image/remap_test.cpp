@@ -151,7 +151,7 @@ void ExpectKernelsOfRow(i32 row, const TestImage& src, Fill fill, InclusiveRect 
       const f64 x = xMap.At(column, line), y = yMap.At(column, line);
       const Expected old = dst.OriginalBits(column, line, c);
       if (dst.IsAlpha(c)) return old;
-      if (Contains(roi, x, y)) return Reference(src, code, x, y, c);
+      if (x >= roi.left && x <= roi.right && y >= roi.top && y <= roi.bottom) return Reference(src, code, x, y, c);
       return smooth ? Faded(src, roi, x, y, c, old) : old;
     })) << "entry "
         << entry << ", image " << src.size.width << " x " << src.size.height << ", region " << roi.left << ", "
