@@ -94,14 +94,39 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   }
 }
 
+// The half is added in double, so the double just below a half rounds up with it: 0.5 - 2^-54 plus 0.5 is 1.
 TEST(ImageInterp, IntegersSaturateAndRoundHalfAwayFromZero) {
-  for (auto [value, stored] : {std::pair{254.5, 255}, {318.75, 255}, {-63.75, 0}, {2.5, 3}, {2.49, 2}}) {
+  constexpr f64 kBelowHalf = 0.49999999999999994;
+  for (auto [value, stored] : {std::pair{254.5, 255},
+                               {318.75, 255},
+                               {-63.75, 0},
+                               {2.5, 3},
+                               {2.49, 2},
+                               {kBelowHalf, 1},
+                               {0.25, 0},
+                               {-0.5, 0},
+                               {255.49, 255}}) {
     EXPECT_EQ(RoundTo<u8>(value), stored) << value;
   }
-  for (auto [value, stored] : {std::pair{2.5, 3}, {-2.5, -3}, {-0.4, 0}, {-32768.6, -32768}, {40000.0, 32767}}) {
+  // Zero and below round away from zero: the half is subtracted from -0.5 up to 0 as well.
+  for (auto [value, stored] : {std::pair{2.5, 3},
+                               {-2.5, -3},
+                               {-0.4, 0},
+                               {-32768.6, -32768},
+                               {40000.0, 32767},
+                               {-0.5, -1},
+                               {-kBelowHalf, -1},
+                               {-0.25, 0},
+                               {0.5, 1},
+                               {kBelowHalf, 1},
+                               {0.0, 0},
+                               {-0.0, 0},
+                               {-32768.5, -32768},
+                               {32767.4, 32767}}) {
     EXPECT_EQ(RoundTo<i16>(value), stored) << value;
   }
   EXPECT_EQ(RoundTo<u16>(65535.7), 65535);
+  EXPECT_EQ(RoundTo<u16>(kBelowHalf), 1);
 }
 
 // A 32f result whose magnitude is below the smallest normal float, 2^-126, is stored as +0 by Catmull-Rom and Lanczos,
