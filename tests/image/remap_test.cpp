@@ -1,6 +1,7 @@
 #include <cmath>
 #include <utility>
 
+#include "image/interp/run.h"
 #include "image/interp/samplers.h"
 #include "image/remap/kernels.h"
 #include "tests/image/support.h"
@@ -376,6 +377,43 @@ TEST(ImageRemap, ARegionBeyondTheFloatsKeepsItsBounds) {
                 StatusOk);
       // In the band, one pixel from the bound, the source has no weight left.
       EXPECT_EQ(dst.Values(), (std::vector<f64>{7, 101, 7, 101, 7, 101, 7, 101})) << code << ", smooth " << smooth;
+    }
+  }
+}
+
+// The points of a run are sampled together once all of them lie in the region. Each row of the maps is one run whose
+// points lie in the region but one, in each lane in turn: just outside a bound, a NaN or an infinity, in x or in y.
+TEST(ImageRemap, EachPointOfARunIsTestedAlone) {
+  constexpr ImageRect kRoi = {1, 2, 6, 3};
+  constexpr InclusiveRect kRegion = {1, 2, 6, 4};
+  const f64 xStrays[] = {MapStep(Type32f, 1, -kInfinity), MapStep(Type32f, 6, kInfinity), kNaN, kInfinity, -kInfinity};
+  const f64 yStrays[] = {MapStep(Type32f, 2, -kInfinity), MapStep(Type32f, 4, kInfinity), kNaN, kInfinity, -kInfinity};
+  Random random(3);
+  std::vector<f64> xs, ys;
+  for (i32 row = 0; row < kRunLength; ++row) {
+    for (i32 lane = 0; lane < kRunLength; ++lane) {
+      f64 x = random.Float(kRegion.left, kRegion.right), y = random.Float(kRegion.top, kRegion.bottom);
+      if (lane == row) (row % 2 ? y : x) = (row % 2 ? yStrays : xStrays)[row / 2 % 5];
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+  }
+  const TestImage xMap(Type32f, kRunLength, xs), yMap(Type32f, kRunLength, ys);
+  for (const ElementTypeCode type : kEntryTypes) {
+    const TestImage src(type, C1, {9, 7}, type + 5);
+    for (const i32 code : kAllCodes) {
+      for (const i32 smooth : {0, kSmooth}) {
+        const TestImage dst(type, kRunLength, std::vector<f64>(xs.size(), 101));
+        ASSERT_EQ(EntryOf(type)(src.Source(), kRoi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size, code | smooth),
+                  StatusOk);
+        EXPECT_TRUE(dst.MatchesBits([&](i32 column, i32 line, i32 c) {
+          const f64 x = xMap.At(column, line), y = yMap.At(column, line);
+          if (column != line) return Reference(src, code, x, y, c);
+          const Expected old = dst.OriginalBits(column, line, c);
+          return smooth ? Faded(src, kRegion, x, y, c, old) : old;
+        })) << "code "
+            << code << ", smooth " << (smooth != 0);
+      }
     }
   }
 }
