@@ -475,6 +475,41 @@ TEST(ImageRemap, RowsMayLieBeyondFourGigabytes) {
     }
   }
 }
+
+// A map of doubles holds points off the float grid beyond 2^24, which the region's bounds must meet as doubles. One
+// image is tall and the other wide; in each, the points of a run lie a quarter of a pixel outside the region's first
+// and last row or column, in the band, beside a point inside.
+TEST(ImageRemap, DoublesBeyondTheFloatsKeepTheRegionsBounds) {
+  constexpr i32 kFar = (1 << 24) + 1;  // As a float, 2^24; kFar + 2 becomes 2^24 + 4.
+  for (const bool wide : {false, true}) {
+    const ImageSize size = wide ? ImageSize{kFar + 4, 8} : ImageSize{8, kFar + 4};
+    const i32 step = size.width * i32{sizeof(f64)};
+    const SparseBytes pixels(size_t{8} * size.width * size.height);
+    // Only the pixels around the points hold 7.
+    for (i32 far = kFar - 3; far < kFar + 4; ++far) {
+      for (i32 near = 0; near < 8; ++near) {
+        Store(pixels.data() + ptrdiff_t{wide ? near : far} * step + ptrdiff_t{wide ? far : near} * 8, 7.0);
+      }
+    }
+    const InclusiveRect roi = wide ? InclusiveRect{kFar, 1, kFar + 2, 6} : InclusiveRect{1, kFar, 6, kFar + 2};
+    const std::vector<f64> along = {kFar + 1.0, kFar - 0.25, kFar + 1.0, kFar + 2.25}, across(4, 3.0);
+    const TestImage xMap(Type64f, 2, wide ? along : across), yMap(Type64f, 2, wide ? across : along);
+    for (i32 slot = 0; slot < 5; ++slot) {
+      for (const bool smooth : {false, true}) {
+        const TestImage dst(Type64f, 2, std::vector<f64>(4, 101));
+        (smooth ? RemapSmoothKernelTable : RemapKernelTable)[RemapKernelRow(Type64f, C1)][slot](
+            {{pixels.data(), size, step}, roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
+        // Inside, the weights of the window sum to 1 within a few units of a double. In the band a quarter of the
+        // source is blended in.
+        const f64 band = smooth ? 7 * 0.75 + 101 * 0.25 : 101;
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32, i32) {
+          return x == 0 ? Allowed{7 - 1e-13, 7 + 1e-13} : Allowed{band, band};
+        })) << (wide ? "wide" : "tall")
+            << ", slot " << slot << ", smooth " << smooth;
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
