@@ -43,33 +43,23 @@ TEST(ImageInterp, WorkedWeights) {
   EXPECT_EQ(LanczosWeights<f32>(-2).back(), 0);
 }
 
-// The cubics' weights may take any form that is algebraically equal in double precision: then they stay within a
-// few units in the last place of 1, their scale, of the written polynomials, and where the polynomials select a
-// single tap they do so exactly. The three-lobed weights are fixed to the bit.
+// Each weight is held to the bits of its stated evaluation, and where the polynomials select a single tap they do so
+// exactly.
 TEST(ImageInterp, WeightsFollowTheirFormulas) {
-  const auto lagrange = [](f64 t) {
-    return Weights<4>{-t * (t - 1) * (t - 2) / 6, (t + 1) * (t - 1) * (t - 2) / 2, -(t + 1) * t * (t - 2) / 2,
-                      (t + 1) * t * (t - 1) / 6};
-  };
-  const auto catmullRom = [](f64 t) {
-    const f64 square = t * t, cube = square * t;
-    return Weights<4>{-0.5 * cube + square - 0.5 * t, 1.5 * cube - 2.5 * square + 1, -1.5 * cube + 2 * square + 0.5 * t,
-                      0.5 * cube - 0.5 * square};
-  };
   for (i32 node = -1; node <= 2; ++node) {
     Weights<4> selected = {};
     selected[node + 1] = 1;
     EXPECT_EQ(LagrangeWeights(node), selected) << "at " << node;
+    EXPECT_EQ(LagrangeReference(node), selected) << "at " << node;
   }
   EXPECT_EQ(CatmullRomWeights(0), (Weights<4>{0, 1, 0, 0}));
   EXPECT_EQ(CatmullRomWeights(1), (Weights<4>{0, 0, 1, 0}));
 
-  constexpr f64 kTolerance = 4 * std::numeric_limits<f64>::epsilon();
   // Next to a node no weight is set: a few units of a double and of a float away, and each power of ten from 1e-3 to
   // 1e-14 away, 1e-9 among them, where a node test made in floats would find the node.
+  std::vector<f64> near;
   for (const f64 node : {-1.0, 0.0, 1.0, 2.0}) {
     for (const f64 side : {-1.0, 1.0}) {
-      std::vector<f64> near;
       for (f64 distance = 1e-3; distance > 1e-15; distance /= 10) near.push_back(node + side * distance);
       f64 wide = node;
       f32 narrow = static_cast<f32>(node);
@@ -79,27 +69,21 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
         near.push_back(wide);
         near.push_back(narrow);
       }
-      for (const f64 t : near) {
-        for (size_t k = 0; k < 4; ++k) {
-          EXPECT_NEAR(LagrangeWeights(t)[k], lagrange(t)[k], kTolerance) << "tap " << k << " at " << t;
-          // The Catmull-Rom fractions lie from a hair below 0 to 1.
-          if (node == 0 || node == 1) {
-            EXPECT_NEAR(CatmullRomWeights(t)[k], catmullRom(t)[k], kTolerance) << "tap " << k << " at " << t;
-          }
-        }
-      }
     }
   }
+  const auto expectStated = [](f64 t) {
+    EXPECT_TRUE(SameBits(LagrangeWeights(t), LagrangeReference(t))) << "Lagrange at " << t;
+    EXPECT_TRUE(SameBits(CatmullRomWeights(t), CatmullRomReference(t))) << "Catmull-Rom at " << t;
+  };
+  for (const f64 t : near) expectStated(t);
 
   Random random(11);
   for (i32 i = 0; i < 20000; ++i) {
-    // The fractions arrive as floats, or as doubles for 64f images.
-    const f64 t = i % 2 ? random.Float(-1, 2) : random.Double(-1, 2);
-    const f64 u = i % 2 ? random.Float(-1e-7, 1) : random.Double(-1e-7, 1);
-    for (size_t k = 0; k < 4; ++k) {
-      ASSERT_NEAR(LagrangeWeights(t)[k], lagrange(t)[k], kTolerance) << "tap " << k << " at " << t;
-      ASSERT_NEAR(CatmullRomWeights(u)[k], catmullRom(u)[k], kTolerance) << "tap " << k << " at " << u;
-    }
+    // The fractions arrive as floats, or as doubles for 64f images: the Lagrange ones from -1 to 2, the Catmull-Rom
+    // ones from a hair below 0 to 1.
+    expectStated(i % 2 ? random.Float(-1, 2) : random.Double(-1, 2));
+    expectStated(i % 2 ? random.Float(-1e-7, 1) : random.Double(-1e-7, 1));
+    if (HasFailure()) return;
     // Up to a hair above -2 for a point a hair below a whole number; down to -3 when the float rounds there.
     const f64 first = i % 2 ? random.Float(-3, -2 + 1e-7) : random.Double(-3, -2 + 1e-7);
     const std::array<f64, 6> wide = LanczosWeights<f64>(first), narrow = LanczosWeights<f32>(first);
@@ -110,14 +94,39 @@ TEST(ImageInterp, WeightsFollowTheirFormulas) {
   }
 }
 
+// The half is added in double, so the double just below a half rounds up with it: 0.5 - 2^-54 plus 0.5 is 1.
 TEST(ImageInterp, IntegersSaturateAndRoundHalfAwayFromZero) {
-  for (auto [value, stored] : {std::pair{254.5, 255}, {318.75, 255}, {-63.75, 0}, {2.5, 3}, {2.49, 2}}) {
+  constexpr f64 kBelowHalf = 0.49999999999999994;
+  for (auto [value, stored] : {std::pair{254.5, 255},
+                               {318.75, 255},
+                               {-63.75, 0},
+                               {2.5, 3},
+                               {2.49, 2},
+                               {kBelowHalf, 1},
+                               {0.25, 0},
+                               {-0.5, 0},
+                               {255.49, 255}}) {
     EXPECT_EQ(RoundTo<u8>(value), stored) << value;
   }
-  for (auto [value, stored] : {std::pair{2.5, 3}, {-2.5, -3}, {-0.4, 0}, {-32768.6, -32768}, {40000.0, 32767}}) {
+  // Zero and below round away from zero: the half is subtracted from -0.5 up to 0 as well.
+  for (auto [value, stored] : {std::pair{2.5, 3},
+                               {-2.5, -3},
+                               {-0.4, 0},
+                               {-32768.6, -32768},
+                               {40000.0, 32767},
+                               {-0.5, -1},
+                               {-kBelowHalf, -1},
+                               {-0.25, 0},
+                               {0.5, 1},
+                               {kBelowHalf, 1},
+                               {0.0, 0},
+                               {-0.0, 0},
+                               {-32768.5, -32768},
+                               {32767.4, 32767}}) {
     EXPECT_EQ(RoundTo<i16>(value), stored) << value;
   }
   EXPECT_EQ(RoundTo<u16>(65535.7), 65535);
+  EXPECT_EQ(RoundTo<u16>(kBelowHalf), 1);
 }
 
 // A 32f result whose magnitude is below the smallest normal float, 2^-126, is stored as +0 by Catmull-Rom and Lanczos,

@@ -8,15 +8,17 @@
 namespace vesk::test {
 namespace {
 
-constexpr ImageSize kSize = {6, 6};
+// Sides of 5 and 9: the warp rebuilds its inverse from the corners, 4 and 8 pixels apart, and only such distances make
+// it the identity to the bit.
+constexpr ImageSize kSize = {5, 9};
 
-// Each row 7 7 1000 7 0 0, or each column. A window at the far edge starts on the 1000, so the least residue of its
-// first tap shows in the two zeros after it.
+// Each row 7 1000 7 0 0, or each column 7 7 1000 7 7 1000 7 0 0. A window at the far edge starts on a 1000, so the
+// least residue of its first tap shows in the two zeros after it.
 template <class T>
 StridedVolume<T> Stripes(bool alongColumns) {
-  constexpr f64 kValues[] = {7, 7, 1000, 7, 0, 0};
+  constexpr f64 kAlongRow[] = {7, 1000, 7, 0, 0}, kAlongColumn[] = {7, 7, 1000, 7, 7, 1000, 7, 0, 0};
   StridedVolume<T> image({kSize.width, kSize.height, 1});
-  image.Fill([&](i32 x, i32 y, i32) { return kValues[alongColumns ? y : x]; });
+  image.Fill([&](i32 x, i32 y, i32) { return alongColumns ? kAlongColumn[y] : kAlongRow[x]; });
   return image;
 }
 

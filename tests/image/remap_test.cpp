@@ -1,6 +1,7 @@
 #include <cmath>
 #include <utility>
 
+#include "image/interp/run.h"
 #include "image/interp/samplers.h"
 #include "image/remap/kernels.h"
 #include "tests/image/support.h"
@@ -37,7 +38,8 @@ AxisPoints PointsOf(ElementTypeCode map, i32 low, i32 high, i32 extent) {
   for (i32 k = first + 1; k <= last; ++k)
     points.centre.insert(points.centre.end(), {1.0 * k, AsCoordinate(map, k - 5e-8)});
   if (points.centre.empty()) points.centre = {points.centreLow};
-  points.inside = {1.0 * low, 1.0 * high, low + 0.5, high - 0.5, MapStep(map, high, -kInfinity)};
+  points.inside = {
+      1.0 * low, 1.0 * high, low + 0.5, high - 0.5, MapStep(map, low, kInfinity), MapStep(map, high, -kInfinity)};
   for (i32 k = low + 1; k <= high; ++k) {
     for (const f64 hair : {5e-8, 1e-7, 1.5e-7, 2e-7}) points.inside.push_back(AsCoordinate(map, k - hair));
     // Where the nearest pixel changes.
@@ -150,7 +152,7 @@ void ExpectKernelsOfRow(i32 row, const TestImage& src, Fill fill, InclusiveRect 
       const f64 x = xMap.At(column, line), y = yMap.At(column, line);
       const Expected old = dst.OriginalBits(column, line, c);
       if (dst.IsAlpha(c)) return old;
-      if (Contains(roi, x, y)) return Reference(src, code, x, y, c);
+      if (x >= roi.left && x <= roi.right && y >= roi.top && y <= roi.bottom) return Reference(src, code, x, y, c);
       return smooth ? Faded(src, roi, x, y, c, old) : old;
     })) << "entry "
         << entry << ", image " << src.size.width << " x " << src.size.height << ", region " << roi.left << ", "
@@ -164,32 +166,54 @@ TEST(ImageRemap, EveryKernelFollowsItsFormula) {
                                {12, 13, 14, 15, 16, 17},
                                {18, 19, 20, 21, 22, 23},
                                {24, 25, 26, 27, 28, 29}};
-  // Every cubic and Lanczos window meets every edge of the small images.
+  // Every cubic and Lanczos window meets every edge of the small images, which are never square: each side in turn is
+  // the one that decides a reduction or the window's placement.
   const struct {
     ImageSize size;
     Fill fill;
   } sources[] = {{{9, 8}, Fill::kRandom},  {{12, 10}, Fill::kSpecial}, {{4, 7}, Fill::kRandom}, {{8, 3}, Fill::kRandom},
-                 {{5, 5}, Fill::kSpecial}, {{6, 6}, Fill::kRandom},    {{6, 6}, Fill::kTiny},   {{4, 5}, Fill::kTiny}};
+                 {{7, 5}, Fill::kSpecial}, {{6, 9}, Fill::kRandom},    {{7, 6}, Fill::kTiny},   {{4, 5}, Fill::kTiny}};
   Random random(7);
   for (const ElementTypeCode type : kAllTypes) {
     for (const ChannelLayoutCode layout : kAllLayouts) {
       ASSERT_EQ(RemapKernelRow(type, layout), kRows[type][layout]);
-      for (const auto& [size, fill] : sources) {
+      for (i32 i = 0; i < std::ssize(sources); ++i) {
+        const auto [size, fill] = sources[i];
         const TestImage src = SourceOf(type, layout, size, fill, random.Next());
         const auto [width, height] = size;
         ExpectKernelsOfRow(kRows[type][layout], src, fill, {0, 0, width - 1, height - 1}, random);
-        ExpectKernelsOfRow(kRows[type][layout], src, fill, {1, 1, width - 2, std::max(height - 2, 1)}, random);
+        // Away from the image's corners, with a margin of its own on each side, the wider one on the left or at the
+        // top in turn: one column or one row in the narrowest images.
+        const i32 near = 1 + i % 2, far = 2 - i % 2;
+        ExpectKernelsOfRow(kRows[type][layout], src, fill,
+                           {near, far, std::max(width - 1 - far, near), std::max(height - 1 - near, far)}, random);
       }
     }
   }
 }
 
-// What one point of the source makes of a destination pixel that held 101.
+using RemapEntryFn = VeskStatus (*)(const SourceImage&, ImageRect, CoordinateMap, CoordinateMap, DestImage, ImageSize,
+                                    i32);
+
+constexpr ElementTypeCode kEntryTypes[] = {Type8u, Type16u, Type32f};
+
+RemapEntryFn EntryOf(ElementTypeCode type) {
+  return type == Type8u ? RemapImage<u8> : (type == Type16u ? RemapImage<u16> : RemapImage<f32>);
+}
+
+// What the points of the source make of destination pixels that held 101, one pixel for each point.
+std::vector<f64> RemapPoints(const TestImage& src, ImageRect roi, const std::vector<f64>& xs,
+                             const std::vector<f64>& ys, i32 interpolation) {
+  const i32 count = static_cast<i32>(xs.size());
+  const TestImage xMap(Type32f, count, xs), yMap(Type32f, count, ys),
+      dst(src.type, count, std::vector<f64>(xs.size(), 101));
+  EXPECT_EQ(EntryOf(src.type)(src.Source(), roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size, interpolation),
+            StatusOk);
+  return dst.Values();
+}
+
 f64 RemapOne(const TestImage& src, ImageRect roi, f64 x, f64 y, i32 interpolation) {
-  const TestImage xMap(Type32f, 1, {x}), yMap(Type32f, 1, {y}), dst(src.type, 1, {101});
-  const auto entry = src.type == Type8u ? RemapImage<u8> : (src.type == Type16u ? RemapImage<u16> : RemapImage<f32>);
-  EXPECT_EQ(entry(src.Source(), roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size, interpolation), StatusOk);
-  return dst.At(0, 0);
+  return RemapPoints(src, roi, {x}, {y}, interpolation)[0];
 }
 
 TEST(ImageRemap, WorkedNumbers) {
@@ -214,37 +238,53 @@ TEST(ImageRemap, WorkedNumbers) {
   EXPECT_TRUE(std::isnan(RemapOne({Type32f, 2, {1, kInfinity, 2, 3}}, {0, 0, 1, 2}, 0, 0, InterLinear)));
 }
 
+// Each entry, with and without the smooth edge: a point inside the region takes the reduced code's kernel, and a point
+// in the band around it keeps the destination or fades the border into it. Only the image's size counts: the region
+// is two pixels across the small side, and runs two past the image along it, where the band lies beyond the image.
 TEST(ImageRemap, ASmallImageGetsASimplerCode) {
   constexpr i32 kReduced[6][5] = {{1, 1, 1, 1, 1}, {1, 2, 2, 2, 2}, {1, 2, 2, 2, 2},
                                   {1, 2, 4, 6, 4}, {1, 2, 4, 6, 4}, {1, 2, 4, 6, 16}};
-  for (i32 side = 1; side <= 6; ++side) {
-    const bool narrow = side % 2 == 0;
-    const TestImage src(Type32f, C1, narrow ? ImageSize{side, 9} : ImageSize{9, side});
-    const f64 x = narrow ? 0.25 : 3.375, y = narrow ? 3.375 : 0;
-    for (i32 slot = 0; slot < 5; ++slot) {
-      EXPECT_EQ(ExpectedElement(Type32f, RemapOne(src, src.Whole(), x, y, kAllCodes[slot])).bits,
-                Reference(src, kReduced[side - 1][slot], x, y, 0).bits)
-          << "side " << side << ", slot " << slot;
+  for (const ElementTypeCode type : kEntryTypes) {
+    for (i32 side = 1; side <= 6; ++side) {
+      const bool narrow = side % 2 == 0;
+      const TestImage src(type, C1, narrow ? ImageSize{side, 9} : ImageSize{9, side}, side);
+      const f64 x = narrow ? 0.25 : 3.375, y = narrow ? 3.375 : 0;
+      const f64 bandX = narrow ? side - 0.625 : x, bandY = narrow ? y : side - 0.625;
+      const ImageRect roi = narrow ? ImageRect{0, 3, side + 2, 2} : ImageRect{3, 0, 2, side + 2};
+      const InclusiveRect cut = narrow ? InclusiveRect{0, 3, side - 1, 4} : InclusiveRect{3, 0, 4, side - 1};
+      for (i32 slot = 0; slot < 5; ++slot) {
+        for (const i32 smooth : {0, kSmooth}) {
+          const std::vector<f64> values = RemapPoints(src, roi, {x, bandX}, {y, bandY}, kAllCodes[slot] | smooth);
+          EXPECT_EQ(ExpectedElement(type, values[0]).bits, Reference(src, kReduced[side - 1][slot], x, y, 0).bits)
+              << "type " << type << ", side " << side << ", slot " << slot << ", smooth " << (smooth != 0);
+          const Expected old = ExpectedElement(type, 101);
+          EXPECT_EQ(ExpectedElement(type, values[1]).bits,
+                    smooth ? Faded(src, cut, bandX, bandY, 0, old).bits : old.bits)
+              << "type " << type << ", side " << side << ", slot " << slot << ", smooth " << (smooth != 0);
+        }
+      }
     }
   }
 }
 
-// Each fault is added to those before it, and must win over them.
+// Each fault is added to those before it, and must win over them, in every entry.
 TEST(ImageRemap, StatusesComeInOrder) {
-  const TestImage image(Type8u, C1, {4, 4}), map(Type32f, 1, {1}), dst(Type8u, 1, {101});
-  SourceImage src = image.Source();
-  ImageRect roi = {4, 0, 1, 1};
-  CoordinateMap yMap = MapOf(map);
-  const auto call = [&](i32 code) { return RemapImage<u8>(src, roi, MapOf(map), yMap, dst.Dest(), dst.size, code); };
-  EXPECT_EQ(call(InterLinear), StatusRoiOutsideImage);
-  yMap.step = 0;
-  EXPECT_EQ(call(InterLinear), StatusBadStep);
-  for (const i32 code : {3, 5, 7, 8, i32{InterSmoothEdge}}) EXPECT_EQ(call(code), StatusBadInterpolation);
-  roi.y = -1;
-  EXPECT_EQ(call(3), StatusBadSize);
-  yMap.values = nullptr;
-  EXPECT_EQ(call(3), StatusNullPointer);
-  EXPECT_EQ(dst.At(0, 0), 101);
+  for (const ElementTypeCode type : kEntryTypes) {
+    const TestImage image(type, C1, {8, 5}), map(Type32f, 1, {1}), dst(type, 1, {101});
+    SourceImage src = image.Source();
+    ImageRect roi = {8, 0, 1, 1};
+    CoordinateMap yMap = MapOf(map);
+    const auto call = [&](i32 code) { return EntryOf(type)(src, roi, MapOf(map), yMap, dst.Dest(), dst.size, code); };
+    EXPECT_EQ(call(InterLinear), StatusRoiOutsideImage) << type;
+    yMap.step = 0;
+    EXPECT_EQ(call(InterLinear), StatusBadStep) << type;
+    for (const i32 code : {3, 5, 7, 8, i32{InterSmoothEdge}}) EXPECT_EQ(call(code), StatusBadInterpolation) << type;
+    roi.y = -1;
+    EXPECT_EQ(call(3), StatusBadSize) << type;
+    yMap.values = nullptr;
+    EXPECT_EQ(call(3), StatusNullPointer) << type;
+    EXPECT_EQ(dst.At(0, 0), 101) << type;
+  }
 }
 
 struct RemapCall {
@@ -278,11 +318,11 @@ TEST(ImageRemap, EachCheckDecidesAlone) {
       {[](RemapCall& c) { c.roi.width = 0; }, StatusBadSize},
       {[](RemapCall& c) { c.roi.height = 0; }, StatusBadSize},
       {[](RemapCall& c) {
-         c.roi = {3, 3, 1, 1};
+         c.roi = {7, 4, 1, 1};
        },
        StatusOk},
-      {[](RemapCall& c) { c.roi.x = 4; }, StatusRoiOutsideImage},
-      {[](RemapCall& c) { c.roi.y = 4; }, StatusRoiOutsideImage},
+      {[](RemapCall& c) { c.roi.x = 8; }, StatusRoiOutsideImage},
+      {[](RemapCall& c) { c.roi.y = 5; }, StatusRoiOutsideImage},
       {[](RemapCall& c) { c.dstSize.width = 0; }, StatusBadSize},
       {[](RemapCall& c) { c.dstSize.height = 0; }, StatusBadSize},
       {[](RemapCall& c) { c.src.step = 0; }, StatusBadStep},
@@ -297,37 +337,84 @@ TEST(ImageRemap, EachCheckDecidesAlone) {
       {[](RemapCall& c) { c.code = InterLanczos | kSmooth; }, StatusOk},
       {[](RemapCall& c) { c.code = 3 | kSmooth; }, StatusBadInterpolation},
   };
-  const TestImage image(Type8u, C1, {4, 4}), map(Type32f, 1, {1.5});
-  for (const i32 code : kAllCodes) {
-    for (i32 i = 0; i < std::ssize(rows); ++i) {
-      const TestImage dst(Type8u, 1, {101});
-      RemapCall call = {image.Source(), image.Whole(), MapOf(map), MapOf(map), dst.Dest(), dst.size, code};
-      rows[i].change(call);
-      EXPECT_EQ(RemapImage<u8>(call.src, call.roi, call.xMap, call.yMap, call.dst, call.dstSize, call.code),
-                rows[i].status)
-          << "row " << i << ", code " << code;
-      if (rows[i].status != StatusOk) {
-        EXPECT_EQ(dst.At(0, 0), 101) << "row " << i;
+  const TestImage map(Type32f, 1, {1.5});
+  for (const ElementTypeCode type : kEntryTypes) {
+    const TestImage image(type, C1, {8, 5});
+    for (const i32 code : kAllCodes) {
+      for (i32 i = 0; i < std::ssize(rows); ++i) {
+        const TestImage dst(type, 1, {101});
+        RemapCall call = {image.Source(), image.Whole(), MapOf(map), MapOf(map), dst.Dest(), dst.size, code};
+        rows[i].change(call);
+        EXPECT_EQ(EntryOf(type)(call.src, call.roi, call.xMap, call.yMap, call.dst, call.dstSize, call.code),
+                  rows[i].status)
+            << "type " << type << ", row " << i << ", code " << code;
+        if (rows[i].status != StatusOk) {
+          EXPECT_EQ(dst.At(0, 0), 101) << "type " << type << ", row " << i;
+        }
       }
     }
   }
 }
 
 // Map values are compared with the region in doubles, although a bound beyond 2^24 has no float of its own: the float
-// that a bound rounds to may lie outside the region. Each point is a run of its own, and lies between the other two
-// bounds.
+// that a bound rounds to may lie outside the region. Each row of the maps is one run, whose other point lies inside,
+// and each of the four bounds in turn has such a float just outside it.
 TEST(ImageRemap, ARegionBeyondTheFloatsKeepsItsBounds) {
-  constexpr i32 kTop = (1 << 24) + 1, kBottom = (1 << 24) + 3;  // As floats, 2^24 and 2^24 + 4.
+  // As floats, the columns are 2^24 + 4 to 2^24 + 8 and the rows 2^24 to 2^24 + 4.
+  constexpr ImageRect kRegion = {(1 << 24) + 5, (1 << 24) + 1, 3, 3};
+  constexpr f64 kColumn = (1 << 24) + 6, kLeftOf = (1 << 24) + 4, kRightOf = (1 << 24) + 8;
+  constexpr f64 kRow = (1 << 24) + 2, kAbove = 1 << 24, kBelow = (1 << 24) + 4;
+  constexpr ImageSize kExtent = {kRegion.x + 5, kRegion.y + 5};
   // Rows one byte apart: pixel (x, y) is byte x + y.
-  std::vector<u8> pixels(kBottom + 4, 7);
-  const TestImage xMap(Type32f, 1, {1, 1, 1}), yMap(Type32f, 1, {1 << 24, kTop + 1.0, (1 << 24) + 4});
-  for (const i32 code : {i32{InterNearest}, InterNearest | kSmooth}) {
-    const TestImage dst(Type8u, 1, {101, 101, 101});
-    ASSERT_EQ(RemapImage<u8>({pixels.data(), {3, kBottom + 2}, 1}, {0, kTop, 3, kBottom - kTop + 1}, MapOf(xMap),
-                             MapOf(yMap), dst.Dest(), dst.size, code),
-              StatusOk);
-    // In the band, one pixel from the bound, the source has no weight left.
-    EXPECT_EQ(dst.Values(), (std::vector<f64>{101, 7, 101})) << code;
+  const std::vector<u8> pixels(size_t{kExtent.width} + kExtent.height, 7);
+  const TestImage xMap(Type32f, 2, {kColumn, kLeftOf, kColumn, kRightOf, kColumn, kColumn, kColumn, kColumn});
+  const TestImage yMap(Type32f, 2, {kRow, kRow, kRow, kRow, kRow, kAbove, kRow, kBelow});
+  for (const i32 code : kAllCodes) {
+    for (const i32 smooth : {0, kSmooth}) {
+      const TestImage dst(Type8u, 2, std::vector<f64>(8, 101));
+      ASSERT_EQ(RemapImage<u8>({pixels.data(), kExtent, 1}, kRegion, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size,
+                               code | smooth),
+                StatusOk);
+      // In the band, one pixel from the bound, the source has no weight left.
+      EXPECT_EQ(dst.Values(), (std::vector<f64>{7, 101, 7, 101, 7, 101, 7, 101})) << code << ", smooth " << smooth;
+    }
+  }
+}
+
+// The points of a run are sampled together once all of them lie in the region. Each row of the maps is one run whose
+// points lie in the region but one, in each lane in turn: just outside a bound, a NaN or an infinity, in x or in y.
+TEST(ImageRemap, EachPointOfARunIsTestedAlone) {
+  constexpr ImageRect kRoi = {1, 2, 6, 3};
+  constexpr InclusiveRect kRegion = {1, 2, 6, 4};
+  const f64 xStrays[] = {MapStep(Type32f, 1, -kInfinity), MapStep(Type32f, 6, kInfinity), kNaN, kInfinity, -kInfinity};
+  const f64 yStrays[] = {MapStep(Type32f, 2, -kInfinity), MapStep(Type32f, 4, kInfinity), kNaN, kInfinity, -kInfinity};
+  Random random(3);
+  std::vector<f64> xs, ys;
+  for (i32 row = 0; row < kRunLength; ++row) {
+    for (i32 lane = 0; lane < kRunLength; ++lane) {
+      f64 x = random.Float(kRegion.left, kRegion.right), y = random.Float(kRegion.top, kRegion.bottom);
+      if (lane == row) (row % 2 ? y : x) = (row % 2 ? yStrays : xStrays)[row / 2 % 5];
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+  }
+  const TestImage xMap(Type32f, kRunLength, xs), yMap(Type32f, kRunLength, ys);
+  for (const ElementTypeCode type : kEntryTypes) {
+    const TestImage src(type, C1, {9, 7}, type + 5);
+    for (const i32 code : kAllCodes) {
+      for (const i32 smooth : {0, kSmooth}) {
+        const TestImage dst(type, kRunLength, std::vector<f64>(xs.size(), 101));
+        ASSERT_EQ(EntryOf(type)(src.Source(), kRoi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size, code | smooth),
+                  StatusOk);
+        EXPECT_TRUE(dst.MatchesBits([&](i32 column, i32 line, i32 c) {
+          const f64 x = xMap.At(column, line), y = yMap.At(column, line);
+          if (column != line) return Reference(src, code, x, y, c);
+          const Expected old = dst.OriginalBits(column, line, c);
+          return smooth ? Faded(src, kRegion, x, y, c, old) : old;
+        })) << "code "
+            << code << ", smooth " << (smooth != 0);
+      }
+    }
   }
 }
 
@@ -385,6 +472,41 @@ TEST(ImageRemap, RowsMayLieBeyondFourGigabytes) {
               StatusOk);
     for (i32 row = 0; row < 8; ++row) {
       EXPECT_EQ(std::exchange(dst.data()[ptrdiff_t{row} * kStep + 1], 0), row < 5 ? 0 : 50) << code << ", row " << row;
+    }
+  }
+}
+
+// A map of doubles holds points off the float grid beyond 2^24, which the region's bounds must meet as doubles. One
+// image is tall and the other wide; in each, the points of a run lie a quarter of a pixel outside the region's first
+// and last row or column, in the band, beside a point inside.
+TEST(ImageRemap, DoublesBeyondTheFloatsKeepTheRegionsBounds) {
+  constexpr i32 kFar = (1 << 24) + 1;  // As a float, 2^24; kFar + 2 becomes 2^24 + 4.
+  for (const bool wide : {false, true}) {
+    const ImageSize size = wide ? ImageSize{kFar + 4, 8} : ImageSize{8, kFar + 4};
+    const i32 step = size.width * i32{sizeof(f64)};
+    const SparseBytes pixels(size_t{8} * size.width * size.height);
+    // Only the pixels around the points hold 7.
+    for (i32 far = kFar - 3; far < kFar + 4; ++far) {
+      for (i32 near = 0; near < 8; ++near) {
+        Store(pixels.data() + ptrdiff_t{wide ? near : far} * step + ptrdiff_t{wide ? far : near} * 8, 7.0);
+      }
+    }
+    const InclusiveRect roi = wide ? InclusiveRect{kFar, 1, kFar + 2, 6} : InclusiveRect{1, kFar, 6, kFar + 2};
+    const std::vector<f64> along = {kFar + 1.0, kFar - 0.25, kFar + 1.0, kFar + 2.25}, across(4, 3.0);
+    const TestImage xMap(Type64f, 2, wide ? along : across), yMap(Type64f, 2, wide ? across : along);
+    for (i32 slot = 0; slot < 5; ++slot) {
+      for (const bool smooth : {false, true}) {
+        const TestImage dst(Type64f, 2, std::vector<f64>(4, 101));
+        (smooth ? RemapSmoothKernelTable : RemapKernelTable)[RemapKernelRow(Type64f, C1)][slot](
+            {{pixels.data(), size, step}, roi, MapOf(xMap), MapOf(yMap), dst.Dest(), dst.size});
+        // Inside, the weights of the window sum to 1 within a few units of a double. In the band a quarter of the
+        // source is blended in.
+        const f64 band = smooth ? 7 * 0.75 + 101 * 0.25 : 101;
+        EXPECT_TRUE(dst.Matches([&](i32 x, i32, i32) {
+          return x == 0 ? Allowed{7 - 1e-13, 7 + 1e-13} : Allowed{band, band};
+        })) << (wide ? "wide" : "tall")
+            << ", slot " << slot << ", smooth " << smooth;
+      }
     }
   }
 }

@@ -8,8 +8,6 @@
 #include <string>
 #include <type_traits>
 
-#include "image/interp/weights.h"
-
 namespace vesk::test {
 namespace {
 
@@ -36,13 +34,18 @@ std::string Described(ElementTypeCode type, u64 bits) {
 }
 
 template <class T>
+u64 BitsOf(T element) {
+  u64 bits = 0;
+  std::memcpy(&bits, &element, sizeof element);
+  return bits;
+}
+
+template <class T>
 Expected Holding(T element) {
   if constexpr (std::is_floating_point_v<T>) {
     if (std::isnan(element)) return {0, true};
   }
-  u64 bits = 0;
-  std::memcpy(&bits, &element, sizeof element);
-  return {bits};
+  return {BitsOf(element)};
 }
 
 // ---- The reference. Every step is written out in its own order, with the constants the engines name.
@@ -93,10 +96,7 @@ struct Axis {
 Axis<4> LagrangeAxis(ElementTypeCode type, f64 s, i32 extent) {
   const i32 base = Truncate(s + kBias);
   const i32 first = base >= extent - 2 ? extent - 4 : (base >= 1 ? base - 1 : 0);
-  // The weights may be evaluated in any algebraically equal form, so they are the library's; the interpolation test
-  // checks them on their own.
-  const Weights<4> weight = LagrangeWeights(AsCoordinate(type, (s - 1) - first));
-  return {{first, first + 1, first + 2, first + 3}, weight};
+  return {{first, first + 1, first + 2, first + 3}, LagrangeReference(AsCoordinate(type, (s - 1) - first))};
 }
 
 i32 Clamped(i32 index, i32 extent) { return std::clamp(index, 0, extent - 1); }
@@ -105,8 +105,7 @@ Axis<4> CatmullRomAxis(ElementTypeCode type, f64 s, i32 extent) {
   const i32 base = Truncate(s + kBias);
   const std::array taps = {Clamped(base - 1, extent), Clamped(base, extent), Clamped(base + 1, extent),
                            Clamped(base + 2, extent)};
-  // Free in form, like the Lagrange weights.
-  return {taps, CatmullRomWeights(AsCoordinate(type, s - base))};
+  return {taps, CatmullRomReference(AsCoordinate(type, s - base))};
 }
 
 Axis<6> LanczosAxis(ElementTypeCode type, f64 s, i32 extent, bool vertical) {
@@ -194,7 +193,9 @@ TestImage::TestImage(ElementTypeCode elementType, ChannelLayoutCode pixelLayout,
 TestImage::TestImage(ElementTypeCode elementType, i32 width, const std::vector<f64>& values)
     : TestImage(elementType, C1, {width, static_cast<i32>(values.size()) / width}) {
   for (i32 i = 0; i < width * size.height; ++i) {
-    SetOriginalBits(i % width, i / width, 0, ExpectedElement(type, values[i]).bits);
+    // A NaN keeps its bits, narrowed to a float where the elements are floats.
+    const u64 bits = WithType(type, [&]<class T>(T /*zero*/) { return BitsOf(static_cast<T>(values[i])); });
+    SetOriginalBits(i % width, i / width, 0, bits);
   }
 }
 
@@ -312,6 +313,22 @@ void AddSpecialValues(TestImage& image, Random& random, i32 oneIn) {
 
 Expected ExpectedElement(ElementTypeCode type, f64 value) {
   return WithType(type, [value]<class T>(T /*zero*/) { return Holding(static_cast<T>(value)); });
+}
+
+std::array<f64, 4> LagrangeReference(f64 t) {
+  constexpr f64 kSixth = 0.16666666666666666, kThird = 0.3333333333333333;
+  const f64 square = t * t;
+  const f64 cubeLessT = square * t - t;
+  // The nested first weight leaves 2^-54 at t = 1 and 2^-53 at t = 2, where a node must select its tap alone.
+  const f64 w0 = t == 1 || t == 2 ? 0 : ((t * -kSixth + 0.5) * t + -kThird) * t;
+  return {w0, 0.5 * cubeLessT + (1 - square), t + ((t * -0.5 + 0.5) * t) * t, cubeLessT * kSixth};
+}
+
+std::array<f64, 4> CatmullRomReference(f64 t) {
+  const f64 square = t * t;
+  const f64 cube = square * t;
+  return {-0.5 * cube + square - 0.5 * t, 1.5 * cube - 2.5 * square + 1, -1.5 * cube + 2 * square + 0.5 * t,
+          0.5 * cube - 0.5 * square};
 }
 
 std::array<f64, 6> LanczosReference(f64 first, bool thirdInF32) {

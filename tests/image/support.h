@@ -40,7 +40,7 @@ class TestImage {
  public:
   TestImage(ElementTypeCode elementType, ChannelLayoutCode pixelLayout, ImageSize extent, u64 seed = 1,
             Strides strides = {.rowPadding = 3});
-  // One channel, given row by row.
+  // One channel, given row by row, NaNs included.
   TestImage(ElementTypeCode elementType, i32 width, const std::vector<f64>& values);
 
   SourceImage Source() const { return {Dest().pixels, size, bytes_.Step()}; }
@@ -101,6 +101,16 @@ void AddSpecialValues(TestImage& image, Random& random, i32 oneIn);
 // `value` stored as an element of `type`, which holds it exactly (or, for a float, rounds it as a store does). A NaN
 // comes from arithmetic, and stands for any quiet NaN.
 Expected ExpectedElement(ElementTypeCode type, f64 value);
+
+// The four-node Lagrange weights of the fraction t, evaluated in the nested forms that fix their bits:
+// ((t * (-1/6) + 1/2) * t + (-1/3)) * t, 1/2 (t^3 - t) + (1 - t^2), t + ((t * (-1/2) + 1/2) * t) * t and
+// (t^3 - t) * (1/6), with t^2 = t * t, t^3 - t = t^2 * t - t and the nearest doubles to the constants. At the nodes
+// each selects its tap exactly.
+std::array<f64, 4> LagrangeReference(f64 t);
+
+// The Catmull-Rom weights, term by term as written: -0.5t^3 + t^2 - 0.5t, 1.5t^3 - 2.5t^2 + 1, -1.5t^3 + 2t^2 + 0.5t
+// and 0.5t^3 - 0.5t^2, with t^2 = t * t and t^3 = t^2 * t.
+std::array<f64, 4> CatmullRomReference(f64 t);
 
 // The weights of the three-lobed window at `first` + k, k = 0 to 5, normalised in tap order; the third of each
 // distance rounded to f32 or kept in f64.
