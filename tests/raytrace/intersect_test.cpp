@@ -5,8 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
+#include "tests/raytrace/ray_reference.h"
+#include "tests/support/bits.h"
 #include "tests/support/scene.h"
 
 namespace vesk::test {
@@ -95,6 +98,218 @@ TEST(Intersect, OneTriangle) {
     EXPECT_EQ(At(Eye(scene.context, test.origin, {test.ray}, test.limit)), test.expected);
     EXPECT_EQ(At(PerOrigin(scene.context, {test.origin}, {test.ray}, test.limit)), test.expected);
     EXPECT_EQ(At(Layers(scene.context, test.origin, {test.ray}, 1, test.limit)), test.expected);
+  }
+}
+
+// Rays as hard as a caller's, from one origin: aimed at the corners, edges and faces of the box and at the corners and
+// edges of the triangles, scaled so that the aim lies at other distances than 1, and each also turned parallel to one
+// or two axes, within and just outside the parallel limit, or given a NaN or an infinity in one component.
+Vectors HardRays(const Scene& scene, const TestMesh& mesh, const Point& origin, u64 seed) {
+  Random random(seed);
+  const f32 lo[] = {scene.box.minX, scene.box.minY, scene.box.minZ},
+            hi[] = {scene.box.maxX, scene.box.maxY, scene.box.maxZ};
+  std::vector<Point> aims;
+  for (int corner = 0; corner < 8; ++corner) {
+    Point on;
+    for (int a = 0; a < 3; ++a) on[a] = corner >> a & 1 ? hi[a] : lo[a];
+    aims.push_back(on);
+    // Along the three edges from the corner, and inside a face.
+    for (int free = 0; free < 3; ++free) {
+      Point along = on;
+      along[free] = random.Float(lo[free], hi[free]);
+      aims.push_back(along);
+    }
+    on[corner % 3] = random.Float(lo[corner % 3], hi[corner % 3]);
+    on[(corner + 1) % 3] = random.Float(lo[(corner + 1) % 3], hi[(corner + 1) % 3]);
+    aims.push_back(on);
+  }
+  for (i32 t = 0; t < mesh.TriangleCount(); ++t) {
+    Point corner[3];
+    for (int c = 0; c < 3; ++c) {
+      for (int a = 0; a < 3; ++a) corner[c][a] = mesh.vertices[3 * mesh.triangles[4 * t + c] + a];
+      aims.push_back(corner[c]);
+    }
+    for (int c = 0; c < 3; ++c) {
+      Point middle;
+      for (int a = 0; a < 3; ++a) middle[a] = 0.5F * (corner[c][a] + corner[(c + 1) % 3][a]);
+      aims.push_back(middle);
+    }
+  }
+  constexpr f32 kLimit = 0x1p-23F;
+  const f32 quiet = std::numeric_limits<f32>::quiet_NaN(), loud = std::numeric_limits<f32>::signaling_NaN();
+  const f32 turns[] = {
+      0,     -0.0F, 1e-8F,    -1e-8F,   kLimit, -kLimit, std::nextafter(kLimit, 1.0F), -std::nextafter(kLimit, 1.0F),
+      quiet, loud,  INFINITY, -INFINITY};
+  const f32 scales[] = {1, 0.5F, 3, 1 / 3.0F, 1e-3F};
+  std::vector<Point> rays;
+  for (const Point& aim : aims) {
+    for (int nudge = 0; nudge < 2; ++nudge) {
+      Point ray;
+      const f32 scale = random.Pick(scales);
+      for (int a = 0; a < 3; ++a) ray[a] = (aim[a] - origin[a]) * scale;
+      // One float away from the aim on one axis.
+      if (nudge == 1) ray[random.Int(0, 2)] *= random.Int(0, 1) == 0 ? 1 + 0x1p-23F : 1 - 0x1p-24F;
+      rays.push_back(ray);
+      Point turned = ray;
+      const int axis = random.Int(0, 2);
+      turned[axis] = random.Pick(turns);
+      if (random.Int(0, 2) == 0) turned[(axis + 1) % 3] = random.Pick(turns);
+      rays.push_back(turned);
+    }
+  }
+  Vectors block(rays.size());
+  for (size_t i = 0; i < rays.size(); ++i) block.Set(i, rays[i]);
+  return block;
+}
+
+// Bounds as callers give them: beyond every hit, none at all, zero, negative, NaN, and exactly at a ray's first hit,
+// at the per-origin margin beyond it, and a float either side of those.
+std::vector<f32> HardBounds(const Scene& scene, const Point& origin, const Vectors& rays) {
+  const f32 fixed[] = {kFar, INFINITY, 0, -0.0F, -1, NAN, 2.5F};
+  std::vector<f32> bounds(rays.Count());
+  for (i32 i = 0; i < rays.Count(); ++i) {
+    const f32 first = reference::Nearest(reference::Kind::kEye, scene, origin, rays(i), {-1, kFar, 0, 0}).dist;
+    const f32 margin = static_cast<f32>(first + f64{1e-5F});
+    const f32 near[] = {first,  std::nextafter(first, kFar),  std::nextafter(first, 0.0F),
+                        margin, std::nextafter(margin, kFar), std::nextafter(margin, 0.0F)};
+    bounds[i] = i % 3 == 0 || first == kFar ? fixed[i / 3 % std::size(fixed)] : near[i % std::size(near)];
+  }
+  return bounds;
+}
+
+// Full-mantissa triangles at every slant, triangles in planes across each axis, two that share an edge, one without
+// area and one with a NaN corner, all inside six walls that every ray from within them meets.
+TestMesh HardMesh(u64 seed) {
+  Random random(seed);
+  TestMesh mesh;
+  for (int i = 0; i < 6; ++i) {
+    Corners corners;
+    for (Point& corner : corners) {
+      corner = {random.Float(-1.3, 1.1), random.Float(-0.7, 0.9), random.Float(-1.1, 1.7)};
+    }
+    mesh.Add(corners);
+  }
+  mesh.Add({{{0.25F, -0.5F, -0.75F}, {0.25F, 0.75F, -0.5F}, {0.25F, 0.5F, 1.25F}}});
+  mesh.Add({{{-0.75F, -0.25F, -1}, {1, -0.25F, 0.5F}, {0.5F, -0.25F, 1.5F}}});
+  mesh.Add({{{-1, -0.5F, 0.375F}, {0.875F, -0.25F, 0.375F}, {-0.5F, 0.75F, 0.375F}}});
+  mesh.Add({{{-0.3F, 0.1F, 0.2F}, {0.6F, 0.2F, -0.4F}, {0.1F, 0.7F, 0.3F}}});
+  mesh.Add({{{0.6F, 0.2F, -0.4F}, {-0.3F, 0.1F, 0.2F}, {0.4F, -0.6F, -0.2F}}});
+  mesh.Add({{{0.1F, 0.2F, 0.3F}, {0.2F, 0.4F, 0.6F}, {0.3F, 0.6F, 0.9F}}});
+  mesh.Add({{{0.1F, NAN, 0.3F}, {0.2F, 0.4F, 0.6F}, {0.7F, 0.6F, 0.9F}}});
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const f32 wall : {-4.1F - static_cast<f32>(axis) * 0.3F, 3.7F + static_cast<f32>(axis) * 0.2F}) {
+      Corners corners;
+      for (int c = 0; c < 3; ++c) {
+        corners[c][axis] = wall;
+        corners[c][(axis + 1) % 3] = c == 1 ? 24 : -8;
+        corners[c][(axis + 2) % 3] = c == 2 ? 24 : -8;
+      }
+      mesh.Add(corners);
+    }
+  }
+  return mesh;
+}
+
+bool SameHit(const Hits& hits, size_t i, const reference::Found& expected) {
+  return hits.triangle[i] == expected.triangle && SameBits(hits.dist[i], expected.dist) &&
+         SameBits(hits.u[i], expected.u) && SameBits(hits.v[i], expected.v);
+}
+
+testing::AssertionResult Differs(const char* kind, size_t ray, const Point& origin, const Point& dir, f32 bound) {
+  return testing::AssertionFailure() << kind << " ray " << ray << " from (" << origin[0] << ", " << origin[1] << ", "
+                                     << origin[2] << ") along (" << dir[0] << ", " << dir[1] << ", " << dir[2]
+                                     << ") within " << bound;
+}
+
+// Every export against the rules, for hard rays through a tree of one leaf.
+testing::AssertionResult FollowsTheRules(const Scene& scene, const TestMesh& mesh, const Point& origin, u64 seed) {
+  using reference::Found;
+  using reference::Kind;
+  const Vectors rays = HardRays(scene, mesh, origin, seed);
+  const std::vector<f32> bounds = HardBounds(scene, origin, rays);
+  const i32 count = rays.Count(), width = count % 7 == 0 ? 7 : 1;
+  const auto given = [&](size_t i) { return Found{77, bounds[i], kUnwritten, kUnwritten}; };
+
+  Hits eye(count, 0), own(count, 0);
+  eye.dist = own.dist = bounds;
+  EXPECT_EQ(veskIntersectEyeSO_32f(origin.data(), rays, eye.dist.data(), eye.Weights(), eye.triangle.data(),
+                                   &scene.context, width, count / width),
+            StatusOk);
+  EXPECT_EQ(veskIntersectMO_32f(Vectors(count, origin), rays, own.dist.data(), own.Weights(), own.triangle.data(),
+                                &scene.context, count, 1),
+            StatusOk);
+  const i32 masks[] = {0, 3, -1, -2, INT32_MIN, INT32_MAX};
+  Shadows shadows = {std::vector<i32>(count, 77), std::vector<i32>(count)};
+  for (i32 i = 0; i < count; ++i) shadows.mask[i] = masks[i % std::size(masks)];
+  const std::vector<i32> masksIn = shadows.mask;
+  EXPECT_EQ(veskIntersectAnySO_32f(origin.data(), rays, shadows.occluder.data(), shadows.mask.data(), width,
+                                   count / width, &scene.context),
+            StatusOk);
+  constexpr i32 kDepth = 4;
+  Hits layers(static_cast<size_t>(kDepth) * count, 55);
+  std::copy(bounds.begin(), bounds.end(), layers.dist.begin());
+  EXPECT_EQ(veskIntersectMultipleSO_32f(origin.data(), rays, layers.dist.data(), layers.Weights(),
+                                        layers.triangle.data(), width, count / width, kDepth, &scene.context),
+            StatusOk);
+
+  for (i32 i = 0; i < count; ++i) {
+    const Point dir = rays(i);
+    if (!SameHit(eye, i, reference::Nearest(Kind::kEye, scene, origin, dir, given(i)))) {
+      return Differs("eye", i, origin, dir, bounds[i]);
+    }
+    if (!SameHit(own, i, reference::Nearest(Kind::kOwnOrigin, scene, origin, dir, given(i)))) {
+      return Differs("own origin", i, origin, dir, bounds[i]);
+    }
+    const i32 occluder = masksIn[i] < 0 ? -1 : reference::Occluder(scene, origin, dir);
+    if (shadows.occluder[i] != occluder || shadows.mask[i] != (occluder < 0 ? masksIn[i] : -1)) {
+      return Differs("shadow", i, origin, dir, 1);
+    }
+    std::vector<Found> before(kDepth, {77, 55, kUnwritten, kUnwritten});
+    before[0] = given(i);
+    const std::vector<Found> expected = reference::Layers(scene, origin, dir, before);
+    for (i32 k = 0; k < kDepth; ++k) {
+      if (!SameHit(layers, static_cast<size_t>(k) * count + i, expected[k])) {
+        return Differs("layered", i, origin, dir, bounds[i]) << ", layer " << k;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Intersect, EveryKindFollowsItsRulesForHardRays) {
+  for (u64 seed = 1; seed <= 3; ++seed) {
+    const TestMesh mesh = HardMesh(seed);
+    Scene scene(mesh, kOneLeaf);
+    const BoundBox padded = scene.box;
+    // A box that cuts the mesh, whose faces lie at other places on each axis: rays that graze it go on to hits
+    // beyond it.
+    const BoundBox cut = {-0.9F, -0.35F, -0.6F, 0.7F, 0.55F, 1.2F};
+    for (const BoundBox& box : {padded, cut}) {
+      scene.box = box;
+      const f32 lo[] = {box.minX, box.minY, box.minZ}, hi[] = {box.maxX, box.maxY, box.maxZ};
+      // Origins beyond each corner of the box, from where rays graze its edges; beyond one face; inside; and on a
+      // face, an edge and a corner.
+      Random random(seed);
+      std::vector<Point> origins;
+      for (int corner = 0; corner < 8; ++corner) {
+        Point beyond;
+        for (int a = 0; a < 3; ++a)
+          beyond[a] = corner >> a & 1 ? hi[a] + random.Float(0.2, 2) : lo[a] - random.Float(0.2, 2);
+        origins.push_back(beyond);
+      }
+      origins.insert(origins.end(), {{lo[0] - 0.75F, 0.1F, 0.2F},
+                                     {0.15F, hi[1] + 1.25F, -0.3F},
+                                     {-0.2F, 0.05F, lo[2] - 1.5F},
+                                     {0.05F, -0.1F, 0.3F},
+                                     {hi[0], 0.2F, -0.1F},
+                                     {0.3F, lo[1], hi[2]},
+                                     {lo[0], hi[1], lo[2]}});
+      for (const Point& origin : origins) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", origin (" << origin[0] << ", " << origin[1] << ", "
+                                        << origin[2] << "), box from " << box.minX);
+        EXPECT_TRUE(FollowsTheRules(scene, mesh, origin, seed));
+      }
+    }
   }
 }
 
@@ -201,29 +416,53 @@ TEST(Intersect, AxesWithinTheParallelLimitGoToTheOriginsSideOfASplit) {
 }
 
 TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
-  // Along x, with every distance exact: the split lies exactly 1e-5 before the interval, or beyond its end of
-  // 1e-5 + 1e-4 (the box's face, and the pad). One float farther, the walk takes only one child.
-  const TestMesh wall = {{{{0.5F, -1, -1}, {0.5F, 3, -1}, {0.5F, -1, 3}}}};
-  const f32 before = 2 * -1e-5F, beyond = 1e-4F;
-  const struct {
-    f32 x, maxX, split;
-    bool upperHolds, hit, shadowed;
-  } cases[] = {
-      {-1e-5F, 2, before, false, true, true},
-      {-1e-5F, 2, std::nextafter(before, -1.0F), false, false, false},
-      {before, -1e-5F, beyond, true, true, true},
-      {before, -1e-5F, std::nextafter(beyond, 1.0F), true, false, true},
+  // Along each axis in turn, with every distance exact: the split lies exactly a tolerance before the interval, or
+  // beyond its end (the box's face, and the pad). One float farther, the walk takes only one child. Layers have the
+  // wider tolerance 1.9e-4, the others 1e-5. Shadow rays are not clipped by the box, so they reach a split beyond it.
+  constexpr f32 kPad = 1e-4F;
+  struct Case {
+    f32 origin, max, split;
+    bool upperHolds;
   };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(&test - cases);
-    SplitScene scene(wall, 0, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
-                     test.upperHolds ? Holding(0) : kEmptyLeaf);
-    scene.box.maxX = test.maxX;
-    const Point origin = {test.x, 0.25F, 0.25F};
-    const Vectors ray = {{1, 0, 0}};
-    EXPECT_EQ(Eye(scene.context, origin, ray, 1).triangle[0], test.hit ? 0 : -1);
-    EXPECT_EQ(PerOrigin(scene.context, {origin}, ray, 1).triangle[0], test.hit ? 0 : -1);
-    EXPECT_EQ(Shadow(scene.context, origin, ray).occluder[0], test.shadowed ? 0 : -1);
+  for (const f32 tolerance : {1e-5F, 1.9e-4F}) {
+    const f32 before = 2 * -tolerance;
+    const struct {
+      Case at;
+      bool within;  // whether the split lies within this tolerance
+    } cases[] = {
+        {{-tolerance, 2, before, false}, true},
+        {{-tolerance, 2, std::nextafter(before, -1.0F), false}, false},
+        {{before, -tolerance, kPad, true}, true},
+        {{before, -tolerance, std::nextafter(kPad, 1.0F), true}, false},
+        // The face a float nearer than the pad needs: only a pad of exactly 1e-4F leaves the split beyond.
+        {{before, std::nextafter(-tolerance, -1.0F), kPad, true}, false},
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+      for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [test, within] = cases[i];
+        SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", axis " << axis << ", case " << i);
+        TestMesh wall;
+        Corners corners;
+        Point origin = {0.25F, 0.375F, 0.125F}, ray = {};
+        for (int c = 0; c < 3; ++c) {
+          corners[c][axis] = 0.5F + static_cast<f32>(axis) / 8;
+          corners[c][(axis + 1) % 3] = c == 1 ? 3 : -1;
+          corners[c][(axis + 2) % 3] = c == 2 ? 3 : -1;
+        }
+        wall.Add(corners);
+        origin[axis] = test.origin;
+        ray[axis] = 1;
+        SplitScene scene(wall, axis, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
+                         test.upperHolds ? Holding(0) : kEmptyLeaf);
+        (&scene.box.maxX)[axis] = test.max;
+        const bool narrow = tolerance == 1e-5F;
+        if (!narrow && i == 4) continue;  // Floats there lie farther apart than the pad's error.
+        EXPECT_EQ(Eye(scene.context, origin, {ray}, 1).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}, 1).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(Layers(scene.context, origin, {ray}, 1, 1).triangle[0], within || narrow ? 0 : -1);
+        EXPECT_EQ(Shadow(scene.context, origin, {ray}).occluder[0], test.upperHolds || (within && narrow) ? 0 : -1);
+      }
+    }
   }
 }
 
