@@ -278,31 +278,44 @@ testing::AssertionResult FollowsTheRules(const Scene& scene, const TestMesh& mes
 
 TEST(Intersect, EveryKindFollowsItsRulesForHardRays) {
   for (u64 seed = 1; seed <= 3; ++seed) {
-    const TestMesh mesh = HardMesh(seed);
+    // The last scene lies far from the origin and is larger than 2^24, so that differences round.
+    const f64 scale = seed == 3 ? 0x1.dp24 + 3 : 1;
+    const f64 offset[] = {seed == 3 ? 1.1e8 : 0, seed == 3 ? -5.3e7 : 0, seed == 3 ? 2.9e7 : 0};
+    const auto place = [&](Point p) {
+      for (int a = 0; a < 3; ++a) p[a] = static_cast<f32>(offset[a] + scale * p[a]);
+      return p;
+    };
+    TestMesh mesh = HardMesh(seed);
+    for (i32 v = 0; v < mesh.VertexCount(); ++v) {
+      const Point at = place({mesh.vertices[3 * v], mesh.vertices[3 * v + 1], mesh.vertices[3 * v + 2]});
+      std::copy(at.begin(), at.end(), mesh.vertices.begin() + 3 * v);
+    }
     Scene scene(mesh, kOneLeaf);
     const BoundBox padded = scene.box;
     // A box that cuts the mesh, whose faces lie at other places on each axis: rays that graze it go on to hits
     // beyond it.
-    const BoundBox cut = {-0.9F, -0.35F, -0.6F, 0.7F, 0.55F, 1.2F};
+    const Point cutLo = place({-0.9F, -0.35F, -0.6F}), cutHi = place({0.7F, 0.55F, 1.2F});
+    const BoundBox cut = {cutLo[0], cutLo[1], cutLo[2], cutHi[0], cutHi[1], cutHi[2]};
     for (const BoundBox& box : {padded, cut}) {
       scene.box = box;
       const f32 lo[] = {box.minX, box.minY, box.minZ}, hi[] = {box.maxX, box.maxY, box.maxZ};
+      const auto beside = [&](int a, f64 by) { return static_cast<f32>((by < 0 ? lo[a] : hi[a]) + scale * by); };
       // Origins beyond each corner of the box, from where rays graze its edges; beyond one face; inside; and on a
       // face, an edge and a corner.
       Random random(seed);
       std::vector<Point> origins;
       for (int corner = 0; corner < 8; ++corner) {
         Point beyond;
-        for (int a = 0; a < 3; ++a)
-          beyond[a] = corner >> a & 1 ? hi[a] + random.Float(0.2, 2) : lo[a] - random.Float(0.2, 2);
+        for (int a = 0; a < 3; ++a) beyond[a] = beside(a, (corner >> a & 1 ? 1 : -1) * random.Double(0.2, 2));
         origins.push_back(beyond);
       }
-      origins.insert(origins.end(), {{lo[0] - 0.75F, 0.1F, 0.2F},
-                                     {0.15F, hi[1] + 1.25F, -0.3F},
-                                     {-0.2F, 0.05F, lo[2] - 1.5F},
-                                     {0.05F, -0.1F, 0.3F},
-                                     {hi[0], 0.2F, -0.1F},
-                                     {0.3F, lo[1], hi[2]},
+      const Point inside = place({0.05F, -0.1F, 0.3F});
+      origins.insert(origins.end(), {{beside(0, -0.75), inside[1], inside[2]},
+                                     {inside[0], beside(1, 1.25), inside[2]},
+                                     {inside[0], inside[1], beside(2, -1.5)},
+                                     inside,
+                                     {hi[0], inside[1], inside[2]},
+                                     {inside[0], lo[1], hi[2]},
                                      {lo[0], hi[1], lo[2]}});
       for (const Point& origin : origins) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", origin (" << origin[0] << ", " << origin[1] << ", "
@@ -658,6 +671,83 @@ TEST(TreeAgainstOneLeaf, ClippedSoupWithANaN) {
   mesh.vertices[90] = NAN;
   const BoundBox bounds = {-2, -2, -2, 2, 2, 2};
   ExpectTreeFindsWhatOneLeafFinds(mesh, 1, Sah(0.8F, 20, &bounds), 37);
+}
+
+// The split planes of a tree, as axis and position, read from its words.
+std::vector<std::pair<int, f32>> Splits(const Tree& tree) {
+  const std::vector<u32> words = tree.Words();
+  std::vector<std::pair<int, f32>> splits;
+  std::vector<size_t> pending = {0};
+  while (!pending.empty()) {
+    const size_t node = pending.back();
+    pending.pop_back();
+    if (words[node] >> 31 != 0) continue;
+    splits.emplace_back(words[node] & 3, std::bit_cast<f32>(words[node + 1]));
+    const size_t pair = node + (words[node] & ~7U) / 4;
+    pending.insert(pending.end(), {pair, pair + 2});
+  }
+  return splits;
+}
+
+TEST(TreeAgainstOneLeaf, RaysInAndAtTheSplitsFindTheSameHits) {
+  // Triangles of a soup have no two crossings at one distance, so a walk that visits every leaf it should finds the
+  // one leaf's hit to the bit. The rays lie in split planes, start on them or a float beside them, move along one
+  // axis only, or aim at the corners of the triangles, where the splits are.
+  for (u64 seed = 1; seed <= 2; ++seed) {
+    const TestMesh mesh = Soup(250, 0.25, seed);
+    const Scene tree(mesh, Sah(1, 30)), all(mesh, kOneLeaf);
+    ASSERT_EQ(tree.tree.status, StatusOk);
+    const std::vector<std::pair<int, f32>> splits = Splits(tree.tree);
+    ASSERT_GT(splits.size(), 40U);
+    Random random(seed);
+    for (int block = 0; block < 6; ++block) {
+      const Point origin = {random.Float(-1.2, 1.2), random.Float(-1.2, 1.2), random.Float(-1.2, 1.2)};
+      Vectors rays(512), origins(512);
+      for (i32 i = 0; i < 512; ++i) {
+        const auto& [axis, split] = splits[random.Int(0, static_cast<i32>(splits.size()) - 1)];
+        const i32 corner = random.Int(0, mesh.VertexCount() - 1);
+        Point from = origin, ray;
+        for (int a = 0; a < 3; ++a) ray[a] = mesh.vertices[3 * corner + a] - origin[a];
+        switch (i % 4) {
+          case 0:  // In the plane, from a point in it.
+            from[axis] = split;
+            ray[axis] = random.Pick(std::array{0.0F, -0.0F, 1e-8F, -1e-8F});
+            break;
+          case 1:  // From a float beside the plane, along one axis or aiming at a corner.
+            from[axis] = std::nextafter(split, random.Int(0, 1) == 0 ? -2.0F : 2.0F);
+            if (i % 8 == 1) ray = {};
+            if (i % 8 == 1) ray[random.Int(0, 2)] = random.Int(0, 1) == 0 ? -3 : 3;
+            break;
+          case 2:  // From the common origin, along one axis only.
+            ray = {};
+            ray[random.Int(0, 2)] = random.Float(-2, 2);
+            break;
+          default:  // At a corner, where the planes of its triangle's splits meet.
+            break;
+        }
+        rays.Set(i, ray);
+        origins.Set(i, from);
+      }
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", block " << block);
+      const Hits eye = Eye(tree.context, origin, rays, kFar, 16), eyeAll = Eye(all.context, origin, rays, kFar, 16);
+      const Hits own = PerOrigin(tree.context, origins, rays), ownAll = PerOrigin(all.context, origins, rays);
+      const Hits layers = Layers(tree.context, origin, rays, 3, kFar, 16);
+      const Hits layersAll = Layers(all.context, origin, rays, 3, kFar, 16);
+      const std::vector<i32> lit = Shadow(tree.context, origin, rays, 0, 16).mask;
+      const std::vector<i32> litAll = Shadow(all.context, origin, rays, 0, 16).mask;
+      for (size_t i = 0; i < 512; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(At(eye, i), At(eyeAll, i));
+        ASSERT_EQ(At(own, i), At(ownAll, i));
+        // A segment that ends on a corner can end the walk at that corner's split, a rounding before the corner.
+        const bool endsOnACorner = i % 4 == 3 || (i % 4 == 1 && i % 8 != 1);
+        if (!endsOnACorner) {
+          ASSERT_EQ(lit[i], litAll[i]);
+        }
+        for (size_t k = 0; k < 3; ++k) ASSERT_EQ(At(layers, 512 * k + i), At(layersAll, 512 * k + i)) << k;
+      }
+    }
+  }
 }
 
 TEST(TreeAgainstOneLeaf, Bunny) {
