@@ -436,6 +436,7 @@ TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
   struct Case {
     f32 origin, max, split;
     bool upperHolds;
+    f32 step = 1;
   };
   for (const f32 tolerance : {1e-5F, 1.9e-4F}) {
     const f32 before = 2 * -tolerance;
@@ -449,6 +450,9 @@ TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
         {{before, -tolerance, std::nextafter(kPad, 1.0F), true}, false},
         // The face a float nearer than the pad needs: only a pad of exactly 1e-4F leaves the split beyond.
         {{before, std::nextafter(-tolerance, -1.0F), kPad, true}, false},
+        // At 0.8F a step, a split 8e-6F before the origin lies 1.25 x 8e-6F before the interval: beyond 1e-5F,
+        // though not beyond the double nearest 1e-5.
+        {{0, 2, -8e-6F, false, 0.8F}, false},
     };
     for (int axis = 0; axis < 3; ++axis) {
       for (size_t i = 0; i < std::size(cases); ++i) {
@@ -464,15 +468,15 @@ TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
         }
         wall.Add(corners);
         origin[axis] = test.origin;
-        ray[axis] = 1;
+        ray[axis] = test.step;
         SplitScene scene(wall, axis, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
                          test.upperHolds ? Holding(0) : kEmptyLeaf);
         (&scene.box.maxX)[axis] = test.max;
         const bool narrow = tolerance == 1e-5F;
-        if (!narrow && i == 4) continue;  // Floats there lie farther apart than the pad's error.
-        EXPECT_EQ(Eye(scene.context, origin, {ray}, 1).triangle[0], within && narrow ? 0 : -1);
-        EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}, 1).triangle[0], within && narrow ? 0 : -1);
-        EXPECT_EQ(Layers(scene.context, origin, {ray}, 1, 1).triangle[0], within || narrow ? 0 : -1);
+        if (!narrow && i >= 4) continue;  // Floats there lie farther apart than the errors of a double constant.
+        EXPECT_EQ(Eye(scene.context, origin, {ray}, 4).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}, 4).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(Layers(scene.context, origin, {ray}, 1, 4).triangle[0], within || narrow ? 0 : -1);
         EXPECT_EQ(Shadow(scene.context, origin, {ray}).occluder[0], test.upperHolds || (within && narrow) ? 0 : -1);
       }
     }
