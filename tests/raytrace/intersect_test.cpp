@@ -453,6 +453,9 @@ TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
         // At 0.8F a step, a split 8e-6F before the origin lies 1.25 x 8e-6F before the interval: beyond 1e-5F,
         // though not beyond the double nearest 1e-5.
         {{0, 2, -8e-6F, false, 0.8F}, false},
+        // At 1.1F a step, the reciprocal rounds to a float that leaves 1.1e-5F within the tolerance; unrounded, it
+        // would not.
+        {{0, 2, -1.1e-5F, false, 1.1F}, true},
     };
     for (int axis = 0; axis < 3; ++axis) {
       for (size_t i = 0; i < std::size(cases); ++i) {
