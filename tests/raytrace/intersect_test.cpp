@@ -546,6 +546,50 @@ TEST(Intersect, RaysWithTheirOwnOriginsAreStricter) {
   EXPECT_TRUE(onlyEyeRaysHit({0.1F, 0.3F, -1e-7F}, {1, 0, 1e-6F}, 100)) << "a grazing ray";
   scene.box.minX = 0.2F;
   EXPECT_TRUE(onlyEyeRaysHit({0.2F, 0.3F, -1}, {0, 0, 2}, 100)) << "a ray in a face of the box";
+
+  // The margin is 1e-5F, not the double nearest 1e-5: a hit at 1e-6F / 3 counts within a bound less than 1e-5 beyond.
+  const Scene low({{{{0, 0, 1e-6F}, {1, 0, 1e-6F}, {0, 1, 1e-6F}}}}, kOneLeaf);
+  EXPECT_EQ(At(PerOrigin(low.context, {{0.2F, 0.3F, 0}}, {{0, 0, 3}}, 0x1.5abaa8p-17F)),
+            (Hit{0, static_cast<f32>(1e-6F / 3.0), 0.5F, 0.2F}));
+  // The limit on the determinant holds the unrounded one: 0.7F x 0x1.c92492p-20F lies just below 10 x 2^-23, and
+  // rounds to it.
+  const Scene slope({{{{1, 0, -0.7F}, {0, 1, 0}, {0, 0, 0}}}}, kOneLeaf);
+  const Point onSlope = {0.1F, 0.2F, 0.3F * -0.7F}, along = {0x1.c92492p-20F, 0, 0};
+  EXPECT_EQ(Eye(slope.context, onSlope, {along}).triangle[0], 0);
+  EXPECT_EQ(PerOrigin(slope.context, {onSlope}, {along}).triangle[0], -1);
+}
+
+TEST(Intersect, AWalkGoesOnFromTheRoundedEndOfAFullLeaf) {
+  // Along x from 0.1F, the root's split at 0.6F lies 0.6F - 0.1F away, which rounds down to 0.5. The upper child
+  // splits again, at s with 0.5 - (s - 0.1F) exactly within 1e-5F, though (0.6F - 0.1F) - (s - 0.1F) is not. After
+  // a lower leaf that holds a triangle, the walk goes on from 0.5 and visits both children of the upper split; after
+  // an empty one it goes on from the unrounded end, and only the far child is visited. The wall is in the near one.
+  const TestMesh mesh = {{{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, {{{0.9F, -1, -1}, {0.9F, 3, -1}, {0.9F, -1, 3}}}};
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    SplitScene scene(mesh, 0, 0.6F, full ? Holding(0) : kEmptyLeaf, {8, std::bit_cast<u32>(0x1.3331e4p-1F)});
+    const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], Holding(1), kEmptyLeaf};
+    scene.context.root = nodes;
+    const Point origin = {0.1F, 0.25F, 0.25F};
+    const i32 expected = full ? 1 : -1;
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], expected);
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], expected);
+    EXPECT_EQ(Shadow(scene.context, origin, {{1, 0, 0}}).occluder[0], expected);
+    // Layers visit both within their wider tolerance.
+    EXPECT_EQ(Layers(scene.context, origin, {{1, 0, 0}}, 1).triangle[0], 1);
+  }
+}
+
+TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
+  // The split lies 2.5e-4 beyond the box's face at x = 1; a layer that starts from a hit at x = 0.5 walks to the
+  // face and the pad of 1e-4 beyond, from where the split lies within 1.9e-4, so it visits the far child too.
+  const TestMesh mesh = {{{{0.5F, -1, -1}, {0.5F, 3, -1}, {0.5F, -1, 3}}},
+                         {{{1.5F, -1, -1}, {1.5F, 3, -1}, {1.5F, -1, 3}}}};
+  SplitScene scene(mesh, 0, 1.00025F, Holding(0), Holding(1));
+  scene.box.maxX = 1;
+  const Hits hits = Layers(scene.context, {0, 0.25F, 0.25F}, {{1, 0, 0}}, 3);
+  EXPECT_EQ(hits.triangle, (std::vector<i32>{0, 1, -1}));
+  EXPECT_EQ(hits.dist[1], 1.5F);
 }
 
 TEST(Intersect, OfEqualHitsTheFirstStaysUnlessItWasRoundedUp) {
