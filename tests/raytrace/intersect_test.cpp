@@ -115,9 +115,11 @@ Vectors HardRays(const Scene& scene, const TestMesh& mesh, const Point& origin, 
     aims.push_back(on);
     // Along the three edges from the corner, and inside a face.
     for (int free = 0; free < 3; ++free) {
-      Point along = on;
-      along[free] = random.Float(lo[free], hi[free]);
-      aims.push_back(along);
+      for (int n = 0; n < 3; ++n) {
+        Point along = on;
+        along[free] = random.Float(lo[free], hi[free]);
+        aims.push_back(along);
+      }
     }
     on[corner % 3] = random.Float(lo[corner % 3], hi[corner % 3]);
     on[(corner + 1) % 3] = random.Float(lo[(corner + 1) % 3], hi[(corner + 1) % 3]);
@@ -533,6 +535,16 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
     EXPECT_EQ(Eye(scene.context, test.origin, {test.ray}).triangle[0], test.eyeHits ? 0 : -1);
     EXPECT_EQ(Layers(scene.context, test.origin, {test.ray}, 1).triangle[0], test.eyeHits ? 0 : -1);
     EXPECT_EQ(PerOrigin(scene.context, {test.origin}, {test.ray}).triangle[0], test.ownHits ? 0 : -1);
+  }
+
+  // Rays with their own origins form a slab's ends as products with the reciprocal. Here the ray enters across x at
+  // a double above the end at which it leaves across y, and misses, though the quotient would be that end exactly.
+  // With the face a float higher, it meets the box, and the wall beyond.
+  Scene wall({{{{3, -8, -8}, {3, 24, -8}, {3, -8, 24}}}}, kOneLeaf);
+  for (const bool raised : {false, true}) {
+    wall.box = {0x1.746914p+0F, -1, -1, 5, raised ? std::nextafter(0x1.ce0246p-1F, 2.0F) : 0x1.ce0246p-1F, 1};
+    EXPECT_EQ(PerOrigin(wall.context, {{-0x1.1e97f8p-26F, 0, 0}}, {{0x1.9cb4eap+0F, 1, 0}}).triangle[0],
+              raised ? 0 : -1);
   }
 }
 
