@@ -592,6 +592,50 @@ TEST(Intersect, AWalkGoesOnFromTheRoundedEndOfAFullLeaf) {
   }
 }
 
+TEST(Intersect, APendingChildKeepsItsEndAsAFloat) {
+  // The root's split at 0.5 sends the walk to both children; the upper one waits with the end of the interval, the
+  // box's face and the pad, rounded up to a float. There it splits again, within the tolerance of that rounded end
+  // though not of the exact one, so its far child, which holds the wall, is visited. A float farther, it is not.
+  const TestMesh wall = {{{{1.9F, -1, -1}, {1.9F, 3, -1}, {1.9F, -1, 3}}}};
+  for (const bool farther : {false, true}) {
+    SCOPED_TRACE(farther);
+    const f32 split = farther ? std::nextafter(0x1.7f4d5p+0F, 2.0F) : 0x1.7f4d5p+0F;
+    SplitScene scene(wall, 0, 0.5F, kEmptyLeaf, {8, std::bit_cast<u32>(split)});
+    scene.box.maxX = 0x1.7f461ap+0F;
+    const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], kEmptyLeaf, Holding(0)};
+    scene.context.root = nodes;
+    const Point origin = {0x1.6468b2p-3F, 0.25F, 0.25F};
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
+  }
+}
+
+TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
+  // Along each axis, a split 5e-5 behind the origin: a walk of 1000 has a tolerance of 1000 x 2^-23, which takes it
+  // in, and visits the child behind, which holds the wall; a walk of 50 keeps 1e-5, and does not.
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const f32 face : {1000.0F, 50.0F}) {
+      SCOPED_TRACE(testing::Message() << "axis " << axis << ", face " << face);
+      TestMesh wall;
+      Corners corners;
+      for (int c = 0; c < 3; ++c) {
+        corners[c][axis] = 20;
+        corners[c][(axis + 1) % 3] = c == 1 ? 3 : -1;
+        corners[c][(axis + 2) % 3] = c == 2 ? 3 : -1;
+      }
+      wall.Add(corners);
+      SplitScene scene(wall, axis, -1e-4F, Holding(0), kEmptyLeaf);
+      (&scene.box.maxX)[axis] = face;
+      Point origin = {0.25F, 0.375F, 0.125F}, ray = {};
+      origin[axis] = -5e-5F;
+      ray[axis] = 1;
+      const i32 expected = face == 1000 ? 0 : -1;
+      EXPECT_EQ(Eye(scene.context, origin, {ray}).triangle[0], expected);
+      EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}).triangle[0], expected);
+    }
+  }
+}
+
 TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
   // The split lies 2.5e-4 beyond the box's face at x = 1; a layer that starts from a hit at x = 0.5 walks to the
   // face and the pad of 1e-4 beyond, from where the split lies within 1.9e-4, so it visits the far child too.
