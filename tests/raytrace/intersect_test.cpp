@@ -237,9 +237,17 @@ testing::AssertionResult FollowsTheRules(const Scene& scene, const TestMesh& mes
   EXPECT_EQ(veskIntersectEyeSO_32f(origin.data(), rays, eye.dist.data(), eye.Weights(), eye.triangle.data(),
                                    &scene.context, width, count / width),
             StatusOk);
-  EXPECT_EQ(veskIntersectMO_32f(Vectors(count, origin), rays, own.dist.data(), own.Weights(), own.triangle.data(),
-                                &scene.context, count, 1),
-            StatusOk);
+  // Some rays with their own origins have a NaN or an infinity in one coordinate of it.
+  Vectors origins(count, origin);
+  const f32 wild[] = {NAN, INFINITY, -INFINITY, std::numeric_limits<f32>::signaling_NaN()};
+  for (i32 i = 6; i < count; i += 13) {
+    Point from = origin;
+    from[i / 13 % 3] = wild[i / 39 % std::size(wild)];
+    origins.Set(i, from);
+  }
+  EXPECT_EQ(
+      veskIntersectMO_32f(origins, rays, own.dist.data(), own.Weights(), own.triangle.data(), &scene.context, count, 1),
+      StatusOk);
   const i32 masks[] = {0, 3, -1, -2, INT32_MIN, INT32_MAX};
   Shadows shadows = {std::vector<i32>(count, 77), std::vector<i32>(count)};
   for (i32 i = 0; i < count; ++i) shadows.mask[i] = masks[i % std::size(masks)];
@@ -259,8 +267,8 @@ testing::AssertionResult FollowsTheRules(const Scene& scene, const TestMesh& mes
     if (!SameHit(eye, i, reference::Nearest(Kind::kEye, scene, origin, dir, given(i)))) {
       return Differs("eye", i, origin, dir, bounds[i]);
     }
-    if (!SameHit(own, i, reference::Nearest(Kind::kOwnOrigin, scene, origin, dir, given(i)))) {
-      return Differs("own origin", i, origin, dir, bounds[i]);
+    if (!SameHit(own, i, reference::Nearest(Kind::kOwnOrigin, scene, origins(i), dir, given(i)))) {
+      return Differs("own origin", i, origins(i), dir, bounds[i]);
     }
     const i32 occluder = masksIn[i] < 0 ? -1 : reference::Occluder(scene, origin, dir);
     if (shadows.occluder[i] != occluder || shadows.mask[i] != (occluder < 0 ? masksIn[i] : -1)) {
