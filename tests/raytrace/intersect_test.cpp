@@ -336,6 +336,40 @@ TEST(Intersect, EveryKindFollowsItsRulesForHardRays) {
   }
 }
 
+TEST(Intersect, RaysAtEdgesFollowTheOrderOfEachSum) {
+  // Rays aimed at the middle of an edge, where one weight is nearly zero and its last bits, or its sign, depend on the
+  // order of the sums: the divisor's, the distance's and the third weight's (here the ray slips through the edge).
+  // Each was found among many such rays as one that another order would change.
+  const struct {
+    Corners triangle;
+    Point origin, ray;
+    Hit expected;
+  } cases[] = {
+      {{{{0x1.cc9bd4p-2F, 0x1.ac5814p-2F, 0x1.d02db4p-1F},
+         {-0x1.6bd71ep-2F, 0x1.7ca814p-2F, -0x1.24ed3cp-1F},
+         {0x1.fbf1d6p-2F, 0x1.88a26p-2F, -0x1.18eebep-1F}}},
+       {0x1.672112p-5F, -0x1.428422p-2F, 0x1.233dd2p-3F},
+       {0x1.b762b2p-2F, 0x1.6e80aep-1F, 0x1.2d0068p-5F},
+       {0, 1, 0.5F, 0x1.c8ff2ep-27F}},
+      {{{{-0x1.5cc25cp-8F, 0x1.461848p-2F, -0x1.15d55ap-1F},
+         {0x1.c2f81ap-1F, 0x1.1df45ep-2F, -0x1.12b06ap-1F},
+         {-0x1.f36d5ap-2F, -0x1.9b005p-1F, -0x1.a1a60ep-1F}}},
+       {0x1.d6a67cp-1F, -0x1.9da1b2p-4F, -0x1.9fafc6p-1F},
+       {-0x1.7205c6p-1F, -0x1.493b66p-3F, 0x1.161228p-3F},
+       {0, 1, 0x1.fa7bbp-25F, 0x1.fffffcp-2F}},
+      {{{{-0.25F, -0.375F, -0.25F}, {0.5F, 0.875F, -0.875F}, {0.625F, -0.25F, -0.625F}}},
+       {-0x1.29eed8p-3F, 0x1.8ca682p-2F, -0x1.490bfcp+0F},
+       {0x1.14f76cp-2F, -0x1.194d04p-3F, 0x1.7217f8p-1F},
+       Miss(kFar)},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    const Scene scene({test.triangle}, kOneLeaf);
+    EXPECT_EQ(At(Eye(scene.context, test.origin, {test.ray})), test.expected);
+    EXPECT_EQ(At(Layers(scene.context, test.origin, {test.ray}, 1)), test.expected);
+  }
+}
+
 // A tree written by hand: a root that splits `axis` at `split`, over two leaves. The leaves need not hold the
 // triangles on their side, which shows which of them a walk visits.
 constexpr KDTreeNode kEmptyLeaf = {0x80000000, 0};
