@@ -688,6 +688,19 @@ TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
   const Hits hits = Layers(scene.context, {0, 0.25F, 0.25F}, {{1, 0, 0}}, 3);
   EXPECT_EQ(hits.triangle, (std::vector<i32>{0, 1, -1}));
   EXPECT_EQ(hits.dist[1], 1.5F);
+
+  // The walk's end is measured from the hit point before it is rounded to float, though the walk starts from the
+  // rounded one. With these numbers the split then lies just beyond the tolerance, and a float nearer, within it.
+  const TestMesh walls = {{{{0x1.9c4bfcp-2F, -1, -1}, {0x1.9c4bfcp-2F, 3, -1}, {0x1.9c4bfcp-2F, -1, 3}}},
+                          {{{0.9F, -1, -1}, {0.9F, 3, -1}, {0.9F, -1, 3}}}};
+  for (const bool nearer : {false, true}) {
+    SCOPED_TRACE(nearer);
+    const f32 split = nearer ? std::nextafter(0x1.5fe8eep-1F, 0.0F) : 0x1.5fe8eep-1F;
+    SplitScene rounded(walls, 0, split, Holding(0), Holding(1));
+    rounded.box.maxX = 0x1.5fbe24p-1F;
+    const Hits two = Layers(rounded.context, {-0x1.1fbd94p-2F, 0.25F, 0.25F}, {{0x1.202f34p+0F, 0, 0}}, 2);
+    EXPECT_EQ(two.triangle, (std::vector<i32>{0, nearer ? 1 : -1}));
+  }
 }
 
 TEST(Intersect, OfEqualHitsTheFirstStaysUnlessItWasRoundedUp) {
