@@ -14,12 +14,10 @@
 
 namespace vesk::test::reference {
 
-enum class Kind { kEye, kOwnOrigin, kShadow, kLayer };
+// Shadow rays are not clipped, and have a reference of their own.
+enum class Kind { kEye, kOwnOrigin, kLayer };
 
-// Every kind takes this reciprocal on an axis to which the ray runs within 2^-23.
-constexpr f64 kSubstitute = 838860800.0F;
 constexpr f64 kParallelLimit = 0x1p-23F;
-constexpr f64 kEndPad = 1e-4F;
 constexpr f64 kOwnMargin = 1e-5F;
 constexpr f64 kOwnLeastDen = 10 * 0x1p-23F;
 constexpr i32 kRingSize = 8;
