@@ -5,8 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
+#include "tests/raytrace/ray_reference.h"
+#include "tests/support/bits.h"
 #include "tests/support/scene.h"
 
 namespace vesk::test {
@@ -95,6 +98,275 @@ TEST(Intersect, OneTriangle) {
     EXPECT_EQ(At(Eye(scene.context, test.origin, {test.ray}, test.limit)), test.expected);
     EXPECT_EQ(At(PerOrigin(scene.context, {test.origin}, {test.ray}, test.limit)), test.expected);
     EXPECT_EQ(At(Layers(scene.context, test.origin, {test.ray}, 1, test.limit)), test.expected);
+  }
+}
+
+// Rays as hard as a caller's, from one origin: aimed at the corners, edges and faces of the box and at the corners and
+// edges of the triangles, scaled so that the aim lies at other distances than 1, and each also turned parallel to one
+// or two axes, within and just outside the parallel limit, or given a NaN or an infinity in one component.
+Vectors HardRays(const Scene& scene, const TestMesh& mesh, const Point& origin, u64 seed) {
+  Random random(seed);
+  const f32 lo[] = {scene.box.minX, scene.box.minY, scene.box.minZ},
+            hi[] = {scene.box.maxX, scene.box.maxY, scene.box.maxZ};
+  std::vector<Point> aims;
+  for (int corner = 0; corner < 8; ++corner) {
+    Point on;
+    for (int a = 0; a < 3; ++a) on[a] = corner >> a & 1 ? hi[a] : lo[a];
+    aims.push_back(on);
+    // Along the three edges from the corner, and inside a face.
+    for (int free = 0; free < 3; ++free) {
+      for (int n = 0; n < 3; ++n) {
+        Point along = on;
+        along[free] = random.Float(lo[free], hi[free]);
+        aims.push_back(along);
+      }
+    }
+    on[corner % 3] = random.Float(lo[corner % 3], hi[corner % 3]);
+    on[(corner + 1) % 3] = random.Float(lo[(corner + 1) % 3], hi[(corner + 1) % 3]);
+    aims.push_back(on);
+  }
+  for (i32 t = 0; t < mesh.TriangleCount(); ++t) {
+    Point corner[3];
+    for (int c = 0; c < 3; ++c) {
+      for (int a = 0; a < 3; ++a) corner[c][a] = mesh.vertices[3 * mesh.triangles[4 * t + c] + a];
+      aims.push_back(corner[c]);
+    }
+    for (int c = 0; c < 3; ++c) {
+      Point middle;
+      for (int a = 0; a < 3; ++a) middle[a] = 0.5F * (corner[c][a] + corner[(c + 1) % 3][a]);
+      aims.push_back(middle);
+    }
+  }
+  constexpr f32 kLimit = 0x1p-23F;
+  const f32 quiet = std::numeric_limits<f32>::quiet_NaN(), loud = std::numeric_limits<f32>::signaling_NaN();
+  const f32 turns[] = {
+      0,     -0.0F, 1e-8F,    -1e-8F,   kLimit, -kLimit, std::nextafter(kLimit, 1.0F), -std::nextafter(kLimit, 1.0F),
+      quiet, loud,  INFINITY, -INFINITY};
+  const f32 scales[] = {1, 0.5F, 3, 1 / 3.0F, 1e-3F};
+  std::vector<Point> rays;
+  for (const Point& aim : aims) {
+    for (int nudge = 0; nudge < 2; ++nudge) {
+      Point ray;
+      const f32 scale = random.Pick(scales);
+      for (int a = 0; a < 3; ++a) ray[a] = (aim[a] - origin[a]) * scale;
+      // One float away from the aim on one axis.
+      if (nudge == 1) ray[random.Int(0, 2)] *= random.Int(0, 1) == 0 ? 1 + 0x1p-23F : 1 - 0x1p-24F;
+      rays.push_back(ray);
+      Point turned = ray;
+      const int axis = random.Int(0, 2);
+      turned[axis] = random.Pick(turns);
+      if (random.Int(0, 2) == 0) turned[(axis + 1) % 3] = random.Pick(turns);
+      rays.push_back(turned);
+    }
+  }
+  Vectors block(rays.size());
+  for (size_t i = 0; i < rays.size(); ++i) block.Set(i, rays[i]);
+  return block;
+}
+
+// Bounds as callers give them: beyond every hit, none at all, zero, negative, NaN, and exactly at a ray's first hit,
+// at the per-origin margin beyond it, and a float either side of those.
+std::vector<f32> HardBounds(const Scene& scene, const Point& origin, const Vectors& rays) {
+  const f32 fixed[] = {kFar, INFINITY, 0, -0.0F, -1, NAN, 2.5F};
+  std::vector<f32> bounds(rays.Count());
+  for (i32 i = 0; i < rays.Count(); ++i) {
+    const f32 first = reference::Nearest(reference::Kind::kEye, scene, origin, rays(i), {-1, kFar, 0, 0}).dist;
+    const f32 margin = static_cast<f32>(first + f64{1e-5F});
+    const f32 near[] = {first,  std::nextafter(first, kFar),  std::nextafter(first, 0.0F),
+                        margin, std::nextafter(margin, kFar), std::nextafter(margin, 0.0F)};
+    bounds[i] = i % 3 == 0 || first == kFar ? fixed[i / 3 % std::size(fixed)] : near[i % std::size(near)];
+  }
+  return bounds;
+}
+
+// Full-mantissa triangles at every slant, triangles in planes across each axis, two that share an edge, one without
+// area and one with a NaN corner, all inside six walls that every ray from within them meets.
+TestMesh HardMesh(u64 seed) {
+  Random random(seed);
+  TestMesh mesh;
+  for (int i = 0; i < 6; ++i) {
+    Corners corners;
+    for (Point& corner : corners) {
+      corner = {random.Float(-1.3, 1.1), random.Float(-0.7, 0.9), random.Float(-1.1, 1.7)};
+    }
+    mesh.Add(corners);
+  }
+  mesh.Add({{{0.25F, -0.5F, -0.75F}, {0.25F, 0.75F, -0.5F}, {0.25F, 0.5F, 1.25F}}});
+  mesh.Add({{{-0.75F, -0.25F, -1}, {1, -0.25F, 0.5F}, {0.5F, -0.25F, 1.5F}}});
+  mesh.Add({{{-1, -0.5F, 0.375F}, {0.875F, -0.25F, 0.375F}, {-0.5F, 0.75F, 0.375F}}});
+  mesh.Add({{{-0.3F, 0.1F, 0.2F}, {0.6F, 0.2F, -0.4F}, {0.1F, 0.7F, 0.3F}}});
+  mesh.Add({{{0.6F, 0.2F, -0.4F}, {-0.3F, 0.1F, 0.2F}, {0.4F, -0.6F, -0.2F}}});
+  mesh.Add({{{0.1F, 0.2F, 0.3F}, {0.2F, 0.4F, 0.6F}, {0.3F, 0.6F, 0.9F}}});
+  mesh.Add({{{0.1F, NAN, 0.3F}, {0.2F, 0.4F, 0.6F}, {0.7F, 0.6F, 0.9F}}});
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const f32 wall : {-4.1F - static_cast<f32>(axis) * 0.3F, 3.7F + static_cast<f32>(axis) * 0.2F}) {
+      Corners corners;
+      for (int c = 0; c < 3; ++c) {
+        corners[c][axis] = wall;
+        corners[c][(axis + 1) % 3] = c == 1 ? 24 : -8;
+        corners[c][(axis + 2) % 3] = c == 2 ? 24 : -8;
+      }
+      mesh.Add(corners);
+    }
+  }
+  return mesh;
+}
+
+bool SameHit(const Hits& hits, size_t i, const reference::Found& expected) {
+  return hits.triangle[i] == expected.triangle && SameBits(hits.dist[i], expected.dist) &&
+         SameBits(hits.u[i], expected.u) && SameBits(hits.v[i], expected.v);
+}
+
+testing::AssertionResult Differs(const char* kind, size_t ray, const Point& origin, const Point& dir, f32 bound) {
+  return testing::AssertionFailure() << kind << " ray " << ray << " from (" << origin[0] << ", " << origin[1] << ", "
+                                     << origin[2] << ") along (" << dir[0] << ", " << dir[1] << ", " << dir[2]
+                                     << ") within " << bound;
+}
+
+// Every export against the rules, for hard rays through a tree of one leaf.
+testing::AssertionResult FollowsTheRules(const Scene& scene, const TestMesh& mesh, const Point& origin, u64 seed) {
+  using reference::Found;
+  using reference::Kind;
+  const Vectors rays = HardRays(scene, mesh, origin, seed);
+  const std::vector<f32> bounds = HardBounds(scene, origin, rays);
+  const i32 count = rays.Count(), width = count % 7 == 0 ? 7 : 1;
+  const auto given = [&](size_t i) { return Found{77, bounds[i], kUnwritten, kUnwritten}; };
+
+  Hits eye(count, 0), own(count, 0);
+  eye.dist = own.dist = bounds;
+  EXPECT_EQ(veskIntersectEyeSO_32f(origin.data(), rays, eye.dist.data(), eye.Weights(), eye.triangle.data(),
+                                   &scene.context, width, count / width),
+            StatusOk);
+  // Some rays with their own origins have a NaN or an infinity in one coordinate of it.
+  Vectors origins(count, origin);
+  const f32 wild[] = {NAN, INFINITY, -INFINITY, std::numeric_limits<f32>::signaling_NaN()};
+  for (i32 i = 6; i < count; i += 13) {
+    Point from = origin;
+    from[i / 13 % 3] = wild[i / 39 % std::size(wild)];
+    origins.Set(i, from);
+  }
+  EXPECT_EQ(
+      veskIntersectMO_32f(origins, rays, own.dist.data(), own.Weights(), own.triangle.data(), &scene.context, count, 1),
+      StatusOk);
+  const i32 masks[] = {0, 3, -1, -2, INT32_MIN, INT32_MAX};
+  Shadows shadows = {std::vector<i32>(count, 77), std::vector<i32>(count)};
+  for (i32 i = 0; i < count; ++i) shadows.mask[i] = masks[i % std::size(masks)];
+  const std::vector<i32> masksIn = shadows.mask;
+  EXPECT_EQ(veskIntersectAnySO_32f(origin.data(), rays, shadows.occluder.data(), shadows.mask.data(), width,
+                                   count / width, &scene.context),
+            StatusOk);
+  constexpr i32 kDepth = 4;
+  Hits layers(static_cast<size_t>(kDepth) * count, 55);
+  std::copy(bounds.begin(), bounds.end(), layers.dist.begin());
+  EXPECT_EQ(veskIntersectMultipleSO_32f(origin.data(), rays, layers.dist.data(), layers.Weights(),
+                                        layers.triangle.data(), width, count / width, kDepth, &scene.context),
+            StatusOk);
+
+  for (i32 i = 0; i < count; ++i) {
+    const Point dir = rays(i);
+    if (!SameHit(eye, i, reference::Nearest(Kind::kEye, scene, origin, dir, given(i)))) {
+      return Differs("eye", i, origin, dir, bounds[i]);
+    }
+    if (!SameHit(own, i, reference::Nearest(Kind::kOwnOrigin, scene, origins(i), dir, given(i)))) {
+      return Differs("own origin", i, origins(i), dir, bounds[i]);
+    }
+    const i32 occluder = masksIn[i] < 0 ? -1 : reference::Occluder(scene, origin, dir);
+    if (shadows.occluder[i] != occluder || shadows.mask[i] != (occluder < 0 ? masksIn[i] : -1)) {
+      return Differs("shadow", i, origin, dir, 1);
+    }
+    std::vector<Found> before(kDepth, {77, 55, kUnwritten, kUnwritten});
+    before[0] = given(i);
+    const std::vector<Found> expected = reference::Layers(scene, origin, dir, before);
+    for (i32 k = 0; k < kDepth; ++k) {
+      if (!SameHit(layers, static_cast<size_t>(k) * count + i, expected[k])) {
+        return Differs("layered", i, origin, dir, bounds[i]) << ", layer " << k;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Intersect, EveryKindFollowsItsRulesForHardRays) {
+  for (u64 seed = 1; seed <= 3; ++seed) {
+    // The last scene lies far from the origin and is larger than 2^24, so that differences round.
+    const f64 scale = seed == 3 ? 0x1.dp24 + 3 : 1;
+    const f64 offset[] = {seed == 3 ? 1.1e8 : 0, seed == 3 ? -5.3e7 : 0, seed == 3 ? 2.9e7 : 0};
+    const auto place = [&](Point p) {
+      for (int a = 0; a < 3; ++a) p[a] = static_cast<f32>(offset[a] + scale * p[a]);
+      return p;
+    };
+    TestMesh mesh = HardMesh(seed);
+    for (i32 v = 0; v < mesh.VertexCount(); ++v) {
+      const Point at = place({mesh.vertices[3 * v], mesh.vertices[3 * v + 1], mesh.vertices[3 * v + 2]});
+      std::copy(at.begin(), at.end(), mesh.vertices.begin() + 3 * v);
+    }
+    Scene scene(mesh, kOneLeaf);
+    const BoundBox padded = scene.box;
+    // A box that cuts the mesh, whose faces lie at other places on each axis: rays that graze it go on to hits
+    // beyond it.
+    const Point cutLo = place({-0.9F, -0.35F, -0.6F}), cutHi = place({0.7F, 0.55F, 1.2F});
+    const BoundBox cut = {cutLo[0], cutLo[1], cutLo[2], cutHi[0], cutHi[1], cutHi[2]};
+    for (const BoundBox& box : {padded, cut}) {
+      scene.box = box;
+      const f32 lo[] = {box.minX, box.minY, box.minZ}, hi[] = {box.maxX, box.maxY, box.maxZ};
+      const auto beside = [&](int a, f64 by) { return static_cast<f32>((by < 0 ? lo[a] : hi[a]) + scale * by); };
+      // Origins beyond each corner of the box, from where rays graze its edges; beyond one face; inside; and on a
+      // face, an edge and a corner.
+      Random random(seed);
+      std::vector<Point> origins;
+      for (int corner = 0; corner < 8; ++corner) {
+        Point beyond;
+        for (int a = 0; a < 3; ++a) beyond[a] = beside(a, (corner >> a & 1 ? 1 : -1) * random.Double(0.2, 2));
+        origins.push_back(beyond);
+      }
+      const Point inside = place({0.05F, -0.1F, 0.3F});
+      origins.insert(origins.end(), {{beside(0, -0.75), inside[1], inside[2]},
+                                     {inside[0], beside(1, 1.25), inside[2]},
+                                     {inside[0], inside[1], beside(2, -1.5)},
+                                     inside,
+                                     {hi[0], inside[1], inside[2]},
+                                     {inside[0], lo[1], hi[2]},
+                                     {lo[0], hi[1], lo[2]}});
+      for (const Point& origin : origins) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", origin (" << origin[0] << ", " << origin[1] << ", "
+                                        << origin[2] << "), box from " << box.minX);
+        EXPECT_TRUE(FollowsTheRules(scene, mesh, origin, seed));
+      }
+    }
+  }
+}
+
+TEST(Intersect, RaysAtEdgesFollowTheOrderOfEachSum) {
+  // Rays aimed at the middle of an edge, where one weight is nearly zero and its last bits, or its sign, depend on the
+  // order of the sums: the divisor's, the distance's and the third weight's (here the ray slips through the edge).
+  // Each was found among many such rays as one that another order would change.
+  const struct {
+    Corners triangle;
+    Point origin, ray;
+    Hit expected;
+  } cases[] = {
+      {{{{0x1.cc9bd4p-2F, 0x1.ac5814p-2F, 0x1.d02db4p-1F},
+         {-0x1.6bd71ep-2F, 0x1.7ca814p-2F, -0x1.24ed3cp-1F},
+         {0x1.fbf1d6p-2F, 0x1.88a26p-2F, -0x1.18eebep-1F}}},
+       {0x1.672112p-5F, -0x1.428422p-2F, 0x1.233dd2p-3F},
+       {0x1.b762b2p-2F, 0x1.6e80aep-1F, 0x1.2d0068p-5F},
+       {0, 1, 0.5F, 0x1.c8ff2ep-27F}},
+      {{{{-0x1.5cc25cp-8F, 0x1.461848p-2F, -0x1.15d55ap-1F},
+         {0x1.c2f81ap-1F, 0x1.1df45ep-2F, -0x1.12b06ap-1F},
+         {-0x1.f36d5ap-2F, -0x1.9b005p-1F, -0x1.a1a60ep-1F}}},
+       {0x1.d6a67cp-1F, -0x1.9da1b2p-4F, -0x1.9fafc6p-1F},
+       {-0x1.7205c6p-1F, -0x1.493b66p-3F, 0x1.161228p-3F},
+       {0, 1, 0x1.fa7bbp-25F, 0x1.fffffcp-2F}},
+      {{{{-0.25F, -0.375F, -0.25F}, {0.5F, 0.875F, -0.875F}, {0.625F, -0.25F, -0.625F}}},
+       {-0x1.29eed8p-3F, 0x1.8ca682p-2F, -0x1.490bfcp+0F},
+       {0x1.14f76cp-2F, -0x1.194d04p-3F, 0x1.7217f8p-1F},
+       Miss(kFar)},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    const Scene scene({test.triangle}, kOneLeaf);
+    EXPECT_EQ(At(Eye(scene.context, test.origin, {test.ray})), test.expected);
+    EXPECT_EQ(At(Layers(scene.context, test.origin, {test.ray}, 1)), test.expected);
   }
 }
 
@@ -201,29 +473,60 @@ TEST(Intersect, AxesWithinTheParallelLimitGoToTheOriginsSideOfASplit) {
 }
 
 TEST(Intersect, ASplitWithinTheToleranceOfTheIntervalLeadsToBothChildren) {
-  // Along x, with every distance exact: the split lies exactly 1e-5 before the interval, or beyond its end of
-  // 1e-5 + 1e-4 (the box's face, and the pad). One float farther, the walk takes only one child.
-  const TestMesh wall = {{{{0.5F, -1, -1}, {0.5F, 3, -1}, {0.5F, -1, 3}}}};
-  const f32 before = 2 * -1e-5F, beyond = 1e-4F;
-  const struct {
-    f32 x, maxX, split;
-    bool upperHolds, hit, shadowed;
-  } cases[] = {
-      {-1e-5F, 2, before, false, true, true},
-      {-1e-5F, 2, std::nextafter(before, -1.0F), false, false, false},
-      {before, -1e-5F, beyond, true, true, true},
-      {before, -1e-5F, std::nextafter(beyond, 1.0F), true, false, true},
+  // Along each axis in turn, with every distance exact: the split lies exactly a tolerance before the interval, or
+  // beyond its end (the box's face, and the pad). One float farther, the walk takes only one child. Layers have the
+  // wider tolerance 1.9e-4, the others 1e-5. Shadow rays are not clipped by the box, so they reach a split beyond it.
+  constexpr f32 kPad = 1e-4F;
+  struct Case {
+    f32 origin, max, split;
+    bool upperHolds;
+    f32 step = 1;
   };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(&test - cases);
-    SplitScene scene(wall, 0, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
-                     test.upperHolds ? Holding(0) : kEmptyLeaf);
-    scene.box.maxX = test.maxX;
-    const Point origin = {test.x, 0.25F, 0.25F};
-    const Vectors ray = {{1, 0, 0}};
-    EXPECT_EQ(Eye(scene.context, origin, ray, 1).triangle[0], test.hit ? 0 : -1);
-    EXPECT_EQ(PerOrigin(scene.context, {origin}, ray, 1).triangle[0], test.hit ? 0 : -1);
-    EXPECT_EQ(Shadow(scene.context, origin, ray).occluder[0], test.shadowed ? 0 : -1);
+  for (const f32 tolerance : {1e-5F, 1.9e-4F}) {
+    const f32 before = 2 * -tolerance;
+    const struct {
+      Case at;
+      bool within;  // whether the split lies within this tolerance
+    } cases[] = {
+        {{-tolerance, 2, before, false}, true},
+        {{-tolerance, 2, std::nextafter(before, -1.0F), false}, false},
+        {{before, -tolerance, kPad, true}, true},
+        {{before, -tolerance, std::nextafter(kPad, 1.0F), true}, false},
+        // The face a float nearer than the pad needs: only a pad of exactly 1e-4F leaves the split beyond.
+        {{before, std::nextafter(-tolerance, -1.0F), kPad, true}, false},
+        // At 0.8F a step, a split 8e-6F before the origin lies 1.25 x 8e-6F before the interval: beyond 1e-5F,
+        // though not beyond the double nearest 1e-5.
+        {{0, 2, -8e-6F, false, 0.8F}, false},
+        // At 1.1F a step, the reciprocal rounds to a float that leaves 1.1e-5F within the tolerance; unrounded, it
+        // would not.
+        {{0, 2, -1.1e-5F, false, 1.1F}, true},
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+      for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [test, within] = cases[i];
+        SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", axis " << axis << ", case " << i);
+        TestMesh wall;
+        Corners corners;
+        Point origin = {0.25F, 0.375F, 0.125F}, ray = {};
+        for (int c = 0; c < 3; ++c) {
+          corners[c][axis] = 0.5F + static_cast<f32>(axis) / 8;
+          corners[c][(axis + 1) % 3] = c == 1 ? 3 : -1;
+          corners[c][(axis + 2) % 3] = c == 2 ? 3 : -1;
+        }
+        wall.Add(corners);
+        origin[axis] = test.origin;
+        ray[axis] = test.step;
+        SplitScene scene(wall, axis, test.split, test.upperHolds ? kEmptyLeaf : Holding(0),
+                         test.upperHolds ? Holding(0) : kEmptyLeaf);
+        (&scene.box.maxX)[axis] = test.max;
+        const bool narrow = tolerance == 1e-5F;
+        if (!narrow && i >= 4) continue;  // Floats there lie farther apart than the errors of a double constant.
+        EXPECT_EQ(Eye(scene.context, origin, {ray}, 4).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}, 4).triangle[0], within && narrow ? 0 : -1);
+        EXPECT_EQ(Layers(scene.context, origin, {ray}, 1, 4).triangle[0], within || narrow ? 0 : -1);
+        EXPECT_EQ(Shadow(scene.context, origin, {ray}).occluder[0], test.upperHolds || (within && narrow) ? 0 : -1);
+      }
+    }
   }
 }
 
@@ -275,6 +578,16 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
     EXPECT_EQ(Layers(scene.context, test.origin, {test.ray}, 1).triangle[0], test.eyeHits ? 0 : -1);
     EXPECT_EQ(PerOrigin(scene.context, {test.origin}, {test.ray}).triangle[0], test.ownHits ? 0 : -1);
   }
+
+  // Rays with their own origins form a slab's ends as products with the reciprocal. Here the ray enters across x at
+  // a double above the end at which it leaves across y, and misses, though the quotient would be that end exactly.
+  // With the face a float higher, it meets the box, and the wall beyond.
+  Scene wall({{{{3, -8, -8}, {3, 24, -8}, {3, -8, 24}}}}, kOneLeaf);
+  for (const bool raised : {false, true}) {
+    wall.box = {0x1.746914p+0F, -1, -1, 5, raised ? std::nextafter(0x1.ce0246p-1F, 2.0F) : 0x1.ce0246p-1F, 1};
+    EXPECT_EQ(PerOrigin(wall.context, {{-0x1.1e97f8p-26F, 0, 0}}, {{0x1.9cb4eap+0F, 1, 0}}).triangle[0],
+              raised ? 0 : -1);
+  }
 }
 
 TEST(Intersect, RaysWithTheirOwnOriginsAreStricter) {
@@ -287,6 +600,107 @@ TEST(Intersect, RaysWithTheirOwnOriginsAreStricter) {
   EXPECT_TRUE(onlyEyeRaysHit({0.1F, 0.3F, -1e-7F}, {1, 0, 1e-6F}, 100)) << "a grazing ray";
   scene.box.minX = 0.2F;
   EXPECT_TRUE(onlyEyeRaysHit({0.2F, 0.3F, -1}, {0, 0, 2}, 100)) << "a ray in a face of the box";
+
+  // The margin is 1e-5F, not the double nearest 1e-5: a hit at 1e-6F / 3 counts within a bound less than 1e-5 beyond.
+  const Scene low({{{{0, 0, 1e-6F}, {1, 0, 1e-6F}, {0, 1, 1e-6F}}}}, kOneLeaf);
+  EXPECT_EQ(At(PerOrigin(low.context, {{0.2F, 0.3F, 0}}, {{0, 0, 3}}, 0x1.5abaa8p-17F)),
+            (Hit{0, static_cast<f32>(1e-6F / 3.0), 0.5F, 0.2F}));
+  // The limit on the determinant holds the unrounded one: 0.7F x 0x1.c92492p-20F lies just below 10 x 2^-23, and
+  // rounds to it.
+  const Scene slope({{{{1, 0, -0.7F}, {0, 1, 0}, {0, 0, 0}}}}, kOneLeaf);
+  const Point onSlope = {0.1F, 0.2F, 0.3F * -0.7F}, along = {0x1.c92492p-20F, 0, 0};
+  EXPECT_EQ(Eye(slope.context, onSlope, {along}).triangle[0], 0);
+  EXPECT_EQ(PerOrigin(slope.context, {onSlope}, {along}).triangle[0], -1);
+}
+
+TEST(Intersect, AWalkGoesOnFromTheRoundedEndOfAFullLeaf) {
+  // Along x from 0.1F, the root's split at 0.6F lies 0.6F - 0.1F away, which rounds down to 0.5. The upper child
+  // splits again, at s with 0.5 - (s - 0.1F) exactly within 1e-5F, though (0.6F - 0.1F) - (s - 0.1F) is not. After
+  // a lower leaf that holds a triangle, the walk goes on from 0.5 and visits both children of the upper split; after
+  // an empty one it goes on from the unrounded end, and only the far child is visited. The wall is in the near one.
+  const TestMesh mesh = {{{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, {{{0.9F, -1, -1}, {0.9F, 3, -1}, {0.9F, -1, 3}}}};
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    SplitScene scene(mesh, 0, 0.6F, full ? Holding(0) : kEmptyLeaf, {8, std::bit_cast<u32>(0x1.3331e4p-1F)});
+    const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], Holding(1), kEmptyLeaf};
+    scene.context.root = nodes;
+    const Point origin = {0.1F, 0.25F, 0.25F};
+    const i32 expected = full ? 1 : -1;
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], expected);
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], expected);
+    EXPECT_EQ(Shadow(scene.context, origin, {{1, 0, 0}}).occluder[0], expected);
+    // Layers visit both within their wider tolerance.
+    EXPECT_EQ(Layers(scene.context, origin, {{1, 0, 0}}, 1).triangle[0], 1);
+  }
+}
+
+TEST(Intersect, APendingChildKeepsItsEndAsAFloat) {
+  // The root's split at 0.5 sends the walk to both children; the upper one waits with the end of the interval, the
+  // box's face and the pad, rounded up to a float. There it splits again, within the tolerance of that rounded end
+  // though not of the exact one, so its far child, which holds the wall, is visited. A float farther, it is not.
+  const TestMesh wall = {{{{1.9F, -1, -1}, {1.9F, 3, -1}, {1.9F, -1, 3}}}};
+  for (const bool farther : {false, true}) {
+    SCOPED_TRACE(farther);
+    const f32 split = farther ? std::nextafter(0x1.7f4d5p+0F, 2.0F) : 0x1.7f4d5p+0F;
+    SplitScene scene(wall, 0, 0.5F, kEmptyLeaf, {8, std::bit_cast<u32>(split)});
+    scene.box.maxX = 0x1.7f461ap+0F;
+    const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], kEmptyLeaf, Holding(0)};
+    scene.context.root = nodes;
+    const Point origin = {0x1.6468b2p-3F, 0.25F, 0.25F};
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
+    EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
+  }
+}
+
+TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
+  // Along each axis, a split 5e-5 behind the origin: a walk of 1000 has a tolerance of 1000 x 2^-23, which takes it
+  // in, and visits the child behind, which holds the wall; a walk of 50 keeps 1e-5, and does not.
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const f32 face : {1000.0F, 50.0F}) {
+      SCOPED_TRACE(testing::Message() << "axis " << axis << ", face " << face);
+      TestMesh wall;
+      Corners corners;
+      for (int c = 0; c < 3; ++c) {
+        corners[c][axis] = 20;
+        corners[c][(axis + 1) % 3] = c == 1 ? 3 : -1;
+        corners[c][(axis + 2) % 3] = c == 2 ? 3 : -1;
+      }
+      wall.Add(corners);
+      SplitScene scene(wall, axis, -1e-4F, Holding(0), kEmptyLeaf);
+      (&scene.box.maxX)[axis] = face;
+      Point origin = {0.25F, 0.375F, 0.125F}, ray = {};
+      origin[axis] = -5e-5F;
+      ray[axis] = 1;
+      const i32 expected = face == 1000 ? 0 : -1;
+      EXPECT_EQ(Eye(scene.context, origin, {ray}).triangle[0], expected);
+      EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}).triangle[0], expected);
+    }
+  }
+}
+
+TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
+  // The split lies 2.5e-4 beyond the box's face at x = 1; a layer that starts from a hit at x = 0.5 walks to the
+  // face and the pad of 1e-4 beyond, from where the split lies within 1.9e-4, so it visits the far child too.
+  const TestMesh mesh = {{{{0.5F, -1, -1}, {0.5F, 3, -1}, {0.5F, -1, 3}}},
+                         {{{1.5F, -1, -1}, {1.5F, 3, -1}, {1.5F, -1, 3}}}};
+  SplitScene scene(mesh, 0, 1.00025F, Holding(0), Holding(1));
+  scene.box.maxX = 1;
+  const Hits hits = Layers(scene.context, {0, 0.25F, 0.25F}, {{1, 0, 0}}, 3);
+  EXPECT_EQ(hits.triangle, (std::vector<i32>{0, 1, -1}));
+  EXPECT_EQ(hits.dist[1], 1.5F);
+
+  // The walk's end is measured from the hit point before it is rounded to float, though the walk starts from the
+  // rounded one. With these numbers the split then lies just beyond the tolerance, and a float nearer, within it.
+  const TestMesh walls = {{{{0x1.9c4bfcp-2F, -1, -1}, {0x1.9c4bfcp-2F, 3, -1}, {0x1.9c4bfcp-2F, -1, 3}}},
+                          {{{0.9F, -1, -1}, {0.9F, 3, -1}, {0.9F, -1, 3}}}};
+  for (const bool nearer : {false, true}) {
+    SCOPED_TRACE(nearer);
+    const f32 split = nearer ? std::nextafter(0x1.5fe8eep-1F, 0.0F) : 0x1.5fe8eep-1F;
+    SplitScene rounded(walls, 0, split, Holding(0), Holding(1));
+    rounded.box.maxX = 0x1.5fbe24p-1F;
+    const Hits two = Layers(rounded.context, {-0x1.1fbd94p-2F, 0.25F, 0.25F}, {{0x1.202f34p+0F, 0, 0}}, 2);
+    EXPECT_EQ(two.triangle, (std::vector<i32>{0, nearer ? 1 : -1}));
+  }
 }
 
 TEST(Intersect, OfEqualHitsTheFirstStaysUnlessItWasRoundedUp) {
@@ -419,6 +833,85 @@ TEST(TreeAgainstOneLeaf, ClippedSoupWithANaN) {
   mesh.vertices[90] = NAN;
   const BoundBox bounds = {-2, -2, -2, 2, 2, 2};
   ExpectTreeFindsWhatOneLeafFinds(mesh, 1, Sah(0.8F, 20, &bounds), 37);
+}
+
+// The split planes of a tree, as axis and position, read from its words.
+std::vector<std::pair<int, f32>> Splits(const Tree& tree) {
+  const std::vector<u32> words = tree.Words();
+  std::vector<std::pair<int, f32>> splits;
+  std::vector<size_t> pending = {0};
+  while (!pending.empty()) {
+    const size_t node = pending.back();
+    pending.pop_back();
+    if (words[node] >> 31 != 0) continue;
+    splits.emplace_back(words[node] & 3, std::bit_cast<f32>(words[node + 1]));
+    const size_t pair = node + (words[node] & ~7U) / 4;
+    pending.insert(pending.end(), {pair, pair + 2});
+  }
+  return splits;
+}
+
+TEST(TreeAgainstOneLeaf, RaysInAndAtTheSplitsFindTheSameHits) {
+  // Triangles of a soup have no two crossings at one distance, so a walk that visits every leaf it should finds the
+  // one leaf's hit to the bit. The rays lie in split planes, start on them or a float beside them, move along one
+  // axis only, or aim at the corners of the triangles, where the splits are.
+  for (u64 seed = 1; seed <= 2; ++seed) {
+    const TestMesh mesh = Soup(250, 0.25, seed);
+    const Scene tree(mesh, Sah(1, 30)), all(mesh, kOneLeaf);
+    ASSERT_EQ(tree.tree.status, StatusOk);
+    const std::vector<std::pair<int, f32>> splits = Splits(tree.tree);
+    ASSERT_GT(splits.size(), 40U);
+    Random random(seed);
+    for (int block = 0; block < 6; ++block) {
+      const Point origin = {random.Float(-1.2, 1.2), random.Float(-1.2, 1.2), random.Float(-1.2, 1.2)};
+      Vectors rays(512), origins(512);
+      for (i32 i = 0; i < 512; ++i) {
+        const auto& [axis, split] = splits[random.Int(0, static_cast<i32>(splits.size()) - 1)];
+        const i32 corner = random.Int(0, mesh.VertexCount() - 1);
+        Point from = origin, ray;
+        for (int a = 0; a < 3; ++a) ray[a] = mesh.vertices[3 * corner + a] - origin[a];
+        switch (i % 4) {
+          case 0:  // In the plane, from a point in it, not aimed at a corner: one that lies in the plane may be
+                   // missed, as the walk keeps to one side once it is past the split's tolerance.
+            from[axis] = split;
+            for (f32& component : ray) component = random.Float(-1.5, 1.5);
+            ray[axis] = random.Pick(std::array{0.0F, -0.0F, 1e-8F, -1e-8F});
+            break;
+          case 1:  // From a float beside the plane, along one axis or aiming at a corner.
+            from[axis] = std::nextafter(split, random.Int(0, 1) == 0 ? -2.0F : 2.0F);
+            if (i % 8 == 1) ray = {};
+            if (i % 8 == 1) ray[random.Int(0, 2)] = random.Int(0, 1) == 0 ? -3 : 3;
+            break;
+          case 2:  // From the common origin, along one axis only.
+            ray = {};
+            ray[random.Int(0, 2)] = random.Float(-2, 2);
+            break;
+          default:  // At a corner, where the planes of its triangle's splits meet.
+            break;
+        }
+        rays.Set(i, ray);
+        origins.Set(i, from);
+      }
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", block " << block);
+      const Hits eye = Eye(tree.context, origin, rays, kFar, 16), eyeAll = Eye(all.context, origin, rays, kFar, 16);
+      const Hits own = PerOrigin(tree.context, origins, rays), ownAll = PerOrigin(all.context, origins, rays);
+      const Hits layers = Layers(tree.context, origin, rays, 3, kFar, 16);
+      const Hits layersAll = Layers(all.context, origin, rays, 3, kFar, 16);
+      const std::vector<i32> lit = Shadow(tree.context, origin, rays, 0, 16).mask;
+      const std::vector<i32> litAll = Shadow(all.context, origin, rays, 0, 16).mask;
+      for (size_t i = 0; i < 512; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(At(eye, i), At(eyeAll, i));
+        ASSERT_EQ(At(own, i), At(ownAll, i));
+        // A segment that ends on a corner can end the walk at that corner's split, a rounding before the corner.
+        const bool endsOnACorner = i % 4 == 3 || (i % 4 == 1 && i % 8 != 1);
+        if (!endsOnACorner) {
+          ASSERT_EQ(lit[i], litAll[i]);
+        }
+        for (size_t k = 0; k < 3; ++k) ASSERT_EQ(At(layers, 512 * k + i), At(layersAll, 512 * k + i)) << k;
+      }
+    }
+  }
 }
 
 TEST(TreeAgainstOneLeaf, Bunny) {

@@ -19,6 +19,14 @@ std::array<f32, 6> BoxOf(const std::vector<f32>& vertices, i32 count) {
 TEST(BoundBox, IsPaddedByTheLargestMagnitudeAndPassesOverNaN) {
   EXPECT_EQ(BoxOf({NAN, 0, 1, 0, 1, 0, 1, NAN, 0}, 3), (std::array{-1e-4F, -1e-4F, -1e-4F, 1.0001F, 1.0001F, 1.0001F}));
   EXPECT_EQ(BoxOf({-10000, 2, 4}, 1), (std::array<f32, 6>{-10001, 1, 3, -9999, 3, 5}));
+  // The largest magnitude on another axis, of a minimum and of a maximum.
+  const auto padded = [](std::array<f64, 6> bounds, f64 largest) {
+    std::array<f32, 6> box;
+    for (int i = 0; i < 6; ++i) box[i] = static_cast<f32>(bounds[i] + (i < 3 ? -1 : 1) * largest * f64{1e-4F});
+    return box;
+  };
+  EXPECT_EQ(BoxOf({1, -3, -500, 2, 40, 7}, 2), padded({1, -3, -500, 2, 40, 7}, 500));
+  EXPECT_EQ(BoxOf({1, -3, -5, 2, 40, 7}, 2), padded({1, -3, -5, 2, 40, 7}, 40));
   EXPECT_GT(BoxOf({0, 0, 0}, 1)[3], 0);
 
   const f32 huge = std::bit_cast<f32>(0x7F7FF971);
@@ -45,6 +53,9 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
       {{{{1, 0, 0x1.fffffep-53F}, {0, 1, 0}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1p-52F}, {0, 0, 0}}}, {0x21, 0, 0, -0x1p-52F, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1.fffffep-53F}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+      // In planes across x and across y.
+      {{{{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}}, {0x80000006, 0, 5, 0, 0, 1, 1, -1, 0, -1}},
+      {{{{0, -2, 0}, {1, -2, 0}, {0, -2, 3}}}, {0x80000012, 0, -2, 0, 0, 3, 1 / 3.0F, -1, 0, -1}},
   };
   using Words = std::array<u32, 10>;
   TestMesh all;
@@ -73,20 +84,25 @@ TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
                          // Its squared length is exactly 2^-52, which is not below the limit.
                          {{{0x1p-13F, 0, 0}, {0, 0x1p-13F, 0}, {0, 0, 0}}},
                          // One float shorter, it is.
-                         {{{0x1p-13F, 0, 0}, {0, 0x1.fffffep-14F, 0}, {0, 0, 0}}}};
-  std::vector<f32> normals(21, 9);
-  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 7), StatusOk);
-  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}));
+                         {{{0x1p-13F, 0, 0}, {0, 0x1.fffffep-14F, 0}, {0, 0, 0}}},
+                         // A NaN in any coordinate is not a short normal.
+                         {{{NAN, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
+                         {{{1, 0, 0}, {0, NAN, 0}, {0, 0, 0}}},
+                         {{{1, 0, 0}, {0, 1, 0}, {0, 0, NAN}}}};
+  std::vector<f32> normals(30, 9);
+  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 10), StatusOk);
+  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0,   0,   0,   0,   0,   0,   0,   0,   1,
+                                 0, 0, 1, 0, 0,    0,     NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN}));
 }
 
 TEST(Normals, FlatOnesAreCopiedBitForBit) {
   const u32 faces[] = {1, 0x80000000, 0x7F800000, 0x7FA00001, 0x80000000, 0x3F800000, 4, 5, 6};
-  // No ray's triangle has the ray's own number.
-  const i32 triangles[] = {-1, 2, 0, 1};
-  const Vectors normals(4, {9, 9, 9});
+  // No ray's triangle has the ray's own number. Every negative index is a miss.
+  const i32 triangles[] = {-1, 2, 0, INT32_MIN, 1, -2};
+  const Vectors normals(6, {9, 9, 9});
   f32* const* planes = normals;
-  EXPECT_EQ(veskSurfFlatNormal_32f(reinterpret_cast<const f32*>(faces), triangles, planes, 4), StatusOk);
-  for (i32 i = 0; i < 4; ++i) {
+  EXPECT_EQ(veskSurfFlatNormal_32f(reinterpret_cast<const f32*>(faces), triangles, planes, 6), StatusOk);
+  for (i32 i = 0; i < 6; ++i) {
     for (int axis = 0; axis < 3; ++axis) {
       const u32 expected = triangles[i] < 0 ? 0 : faces[3 * triangles[i] + axis];
       EXPECT_EQ(std::memcmp(planes[axis] + i, &expected, 4), 0) << i << ' ' << axis;
@@ -101,7 +117,7 @@ TEST(Normals, SmoothOnesBlendTheCornersAndNormalise) {
   const f32 corners[] = {
       2, 0, 0, -2, 0, 0, 0, 3, 0, 0, 0, 4, 1e-4F, 0, 0, 0x1p-12F, 0x1p-12F, 0, 0x1.fffffep-13F, 0x1.fffffep-13F, 0};
   const i32 index[] = {0, 1, 2, -1, -1, 0, 2, 3, -1, -1, 4, 4, 4, -1, -1, 5, 5, 5, -1, -1, 6, 6, 6};
-  const i32 triangles[] = {0, 0, 1, 2, -1, 3, 4};
+  const i32 triangles[] = {0, 0, 1, 2, INT32_MIN, 3, 4};
   const f32 u[] = {1, 0.5F, 0, 0.25F, 1, 1, 1}, v[] = {0, 0.5F, 0.5F, 0.25F, 0, 0, 0};
   const f32* const weights[] = {u, v};
   const Vectors normals(7, {9, 9, 9});
@@ -109,6 +125,19 @@ TEST(Normals, SmoothOnesBlendTheCornersAndNormalise) {
   const f32 diagonal = 0x1p-12F / std::sqrt(0x1p-23F);
   const Point expected[] = {{1, 0, 0}, {}, {0, 0.6F, 0.8F}, {}, {}, {diagonal, diagonal, 0}, {}};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(std::bit_cast<Words>(normals(i)), std::bit_cast<Words>(expected[i])) << i;
+
+  // A NaN in any component of any corner makes every component NaN; a negative index other than -1 is a miss.
+  for (int at = 0; at < 9; ++at) {
+    f32 three[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    three[at] = NAN;
+    const i32 entries[] = {0, 1, 2}, hit[] = {0, -2};
+    const f32 third[] = {0.25F, 0.5F}, alsoThird[] = {0.25F, 0.5F};
+    const f32* const blend[] = {third, alsoThird};
+    const Vectors normal(2, {9, 9, 9});
+    EXPECT_EQ(veskSurfSmoothNormal_32f(three, entries, hit, blend, normal, 2, 3), StatusOk);
+    for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isnan(normal(0)[c])) << at << ' ' << c;
+    EXPECT_EQ(std::bit_cast<Words>(normal(1)), Words{}) << at;
+  }
 }
 
 TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {

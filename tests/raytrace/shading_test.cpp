@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "tests/support/bits.h"
 #include "tests/support/scene.h"
@@ -36,8 +37,30 @@ class Shading : public testing::Test {
     }
   }
 
-  const Vectors a = RandomVectors(kLen, 2, 1), b = RandomVectors(kLen, 2, 2);
-  const std::vector<f32> s = Random(3).Floats(kLen, -3, 3);
+  // Beyond the first forty rays, NaNs of both signs and both kinds, infinities and -0 lie in each component in turn,
+  // on masked and on active rays.
+  static Vectors WithSpecials(Vectors vectors, i32 first) {
+    const f32 specials[] = {std::numeric_limits<f32>::quiet_NaN(),
+                            -std::numeric_limits<f32>::quiet_NaN(),
+                            std::numeric_limits<f32>::signaling_NaN(),
+                            INFINITY,
+                            -INFINITY,
+                            -0.0F};
+    for (i32 i = first; i < kLen; i += 7) {
+      Point point = vectors(i);
+      point[i % 3] = specials[i / 7 % std::size(specials)];
+      vectors.Set(i, point);
+    }
+    return vectors;
+  }
+  static std::vector<f32> Factors() {
+    std::vector<f32> factors = Random(3).Floats(kLen, -3, 3);
+    for (i32 i = 43; i < kLen; i += 11) factors[i] = i % 3 == 0 ? NAN : i % 3 == 1 ? INFINITY : -INFINITY;
+    return factors;
+  }
+
+  const Vectors a = WithSpecials(RandomVectors(kLen, 2, 1), 41), b = WithSpecials(RandomVectors(kLen, 2, 2), 44);
+  const std::vector<f32> s = Factors();
   std::vector<i32> mask = std::vector<i32>(kLen);
   Vectors out = a;
   std::vector<f32> scalars = Random(4).Floats(kLen, -3, 3);
@@ -49,7 +72,12 @@ TEST_F(Shading, DotAndDistance) {
 
   EXPECT_EQ(veskDistAttenuationSO_32f_M(kPoint, a, mask.data(), scalars.data(), kLen), StatusOk);
   const auto square = [&](i32 i, int c) { return (f64{a(i)[c]} - kPoint[c]) * (f64{a(i)[c]} - kPoint[c]); };
-  ExpectScalars([&](i32 i) { return std::sqrt(std::max(1.0, square(i, 0) + square(i, 1) + square(i, 2))); }, 1);
+  ExpectScalars(
+      [&](i32 i) {
+        const f64 squared = (square(i, 1) + square(i, 0)) + square(i, 2);
+        return squared < 1 ? 1 : std::sqrt(squared);
+      },
+      1);
 
   // Half a unit away counts as one unit away; a point that is not a number gives NaN, not one.
   const f32 light[] = {1, 2, 3};
