@@ -102,14 +102,6 @@ TEST(Build, TheBudgetCoversFourArraysOfTheTriangles) {
   EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 66, nullptr}).status, StatusOk);
 }
 
-// The cheapest triangle count: a mesh of `vertices` vertices at the origin, and `triangles` triangles of vertex 0.
-TestMesh Degenerate(i32 vertices, i32 triangles) {
-  TestMesh mesh;
-  mesh.vertices = std::vector<f32>(size_t{3} * static_cast<size_t>(vertices));
-  for (i32 i = 0; i < triangles; ++i) mesh.AddTriangle(0, 0, 0);
-  return mesh;
-}
-
 TEST(Build, TheBudgetIsHeldToTheByte) {
   // 33 MiB is 34,603,008 bytes. The fixed need is 12 bytes a vertex, 52 a triangle and 33,554,676: exactly that for
   // 87,361 vertices. Past the fixed need, a mesh with triangles takes more chunks than such a budget holds.
