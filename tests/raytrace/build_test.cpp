@@ -69,8 +69,8 @@ TEST(Build, ChecksItsArgumentsInOrder) {
 }
 
 TEST(Build, OnlyTheSahBuildReadsTheIndices) {
-  // The first and the last corner of the first and the last triangle; six vertices.
-  for (size_t at : {0, 2, 4, 6}) {
+  // Each corner of the first and the last triangle; six vertices.
+  for (size_t at : {0, 1, 2, 4, 5, 6}) {
     for (i32 index : {-1, 6}) {
       TestMesh mesh = kTwoApart;
       mesh.triangles[at] = index;
@@ -268,20 +268,44 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
   }
 }
 
+// Quiet, signalling and negative.
+const f32 kNaNs[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
+                     -std::numeric_limits<f32>::quiet_NaN()};
+
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
-  // The first and the last corner of a triangle: the last is the mesh's last vertex. The first vertex, where the
-  // root's box starts, is never NaN here.
-  for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(39, 2)}) {
+  // Each corner of a triangle, the last corner in the mesh's last vertex. The first vertex, where the root's box
+  // starts, is never NaN here.
+  for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(17, 1), std::pair(39, 2)}) {
     for (int axis = 0; axis < 3; ++axis) {
-      TestMesh mesh = Soup(40, 0.5);
-      mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = NAN;
-      // The root's box, which leaves NaN out.
-      Point lowest = {INFINITY, INFINITY, INFINITY};
-      for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
-      TestMesh point = mesh;
-      point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
-      for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
-      EXPECT_EQ(Tree(mesh, Sah()).Words(), Tree(point, Sah()).Words()) << triangle << ", " << corner << ", " << axis;
+      for (const f32 nan : kNaNs) {
+        TestMesh mesh = Soup(40, 0.5);
+        mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
+        // The root's box, which leaves NaN out.
+        Point lowest = {INFINITY, INFINITY, INFINITY};
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
+        TestMesh point = mesh;
+        point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
+        for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
+        EXPECT_EQ(Tree(mesh, Sah()).Words(), Tree(point, Sah()).Words()) << triangle << ", " << corner << ", " << axis;
+      }
+    }
+  }
+}
+
+TEST(Build, ATriangleWithANaNIsNotClippedIntoTheBounds) {
+  // Clipped to a box, it loses the corner and the points that come from it, and keeps too few to be a polygon: the
+  // tree is that of the same mesh with the triangle outside the box.
+  const BoundBox bounds = {-0.9F, -0.6F, -0.3F, 0.7F, 1.1F, 0.5F};
+  for (const auto& [triangle, corner] : {std::pair(0, 0), std::pair(17, 1), std::pair(39, 2)}) {
+    TestMesh outside = Soup(40, 0.5);
+    for (size_t i = 0; i < 9; ++i) outside.vertices[size_t{9} * triangle + i] = 5;
+    for (int axis = 0; axis < 3; ++axis) {
+      for (const f32 nan : kNaNs) {
+        TestMesh mesh = Soup(40, 0.5);
+        mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
+        EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), Tree(outside, Sah(1, 30, &bounds)).Words())
+            << triangle << ", " << corner << ", " << axis;
+      }
     }
   }
 }
@@ -350,12 +374,39 @@ TEST(Build, NonFiniteCoordinatesEndInATree) {
     }
   }
   // A box that is not finite, because a vertex is infinite or the first one is NaN, makes the root a leaf of all.
+  // The first vertex is NaN on each axis in turn.
   Words leaf = {0xFFFFFFF0, 40, 0, 0};
   for (u32 i = 0; i < 40; ++i) leaf.push_back(i);
-  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(INFINITY, 100), std::pair(-INFINITY, 119)}) {
+  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(kNaNs[1], 1), std::pair(kNaNs[2], 2),
+                                std::pair(INFINITY, 100), std::pair(-INFINITY, 119), std::pair(INFINITY, 111)}) {
     TestMesh mesh = Soup(40, 0.5);
     mesh.vertices[at] = bad;
     EXPECT_EQ(Tree(mesh, Sah()).Words(), leaf) << bad << " at " << at;
+  }
+}
+
+TEST(Build, BoundsThatAreNotFinite) {
+  // A NaN bound keeps no vertex on its axis, nor any point between two. An infinite one that keeps everything makes
+  // the root's box infinite, and the root a leaf of all; one that keeps nothing leaves the tree empty.
+  const TestMesh mesh = Soup(40, 0.5);
+  Words all = {0xFFFFFFF0, 40, 0, 0};
+  for (u32 i = 0; i < 40; ++i) all.push_back(i);
+  for (int field = 0; field < 6; ++field) {
+    const bool lower = field < 3;
+    const struct {
+      f32 bound;
+      const Words& expected;
+    } cases[] = {{kNaNs[0], kEmptyTree},
+                 {kNaNs[1], kEmptyTree},
+                 {kNaNs[2], kEmptyTree},
+                 {lower ? -INFINITY : INFINITY, all},
+                 {lower ? INFINITY : -INFINITY, kEmptyTree}};
+    for (const auto& [bound, expected] : cases) {
+      std::array<f32, 6> box = {-2, -3, -4, 4, 3, 2};
+      box[field] = bound;
+      const BoundBox bounds = std::bit_cast<BoundBox>(box);
+      EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), expected) << field << ", " << bound;
+    }
   }
 }
 

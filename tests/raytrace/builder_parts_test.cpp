@@ -9,6 +9,7 @@
 #include "raytrace/kdtree/cost.h"
 #include "raytrace/kdtree/node.h"
 #include "raytrace/kdtree/radix_sort.h"
+#include "raytrace/kdtree/split.h"
 #include "tests/support/allocator.h"
 #include "tests/support/bits.h"
 #include "tests/support/scene.h"
@@ -64,6 +65,41 @@ TEST(BuildMemory, ARequestMustEndBeforeItsBlockAndALargeOneGetsItsOwn) {
   EXPECT_NE(stack.Take(kPerChunk - 1), nullptr);
   EXPECT_EQ(stack.Take(1), nullptr);
   EXPECT_EQ(other.Status(), StatusMemAlloc);
+}
+
+TEST(BuildMemory, ChunksCountTheirElementsAtTheirNominalSizes) {
+  // A chunk of 2^24 bytes serves requests that end before it does: 1,398,101 nodes of 12 bytes, or 4,194,303 indices
+  // or vertex pointers of 4, whatever they take on this platform. The budget holds three chunks and no more.
+  Budget budget(3 * (kChunkBytes + 20));
+  BuildTree tree(budget);
+  VertexArrayPool arrays(budget);
+  const AllocatorSpy spy;
+  for (i32 pair = 0; pair < 699050; ++pair) ASSERT_NE(tree.nodes.Take(2), nullptr) << pair;
+  EXPECT_NE(tree.nodes.Take(1), nullptr);
+  EXPECT_NE(tree.indices.Take(4194303), nullptr);
+  for (i32 polygon = 0; polygon < 466033; ++polygon) ASSERT_NE(arrays.Take(9), nullptr) << polygon;
+  EXPECT_NE(arrays.Take(6), nullptr);
+  EXPECT_EQ(spy.requests, 3);
+  EXPECT_EQ(budget.Status(), StatusOk);
+  EXPECT_EQ(arrays.Take(1), nullptr);
+  EXPECT_EQ(budget.Status(), StatusMemAlloc);
+}
+
+TEST(BuildMemory, ALeafGivesItsRecordsVertexArraysBack) {
+  // Each array goes to the free list of its size, from which the next polygon of that size takes it.
+  const TestMesh mesh = {{{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}}, {{{0, 0, 1}, {2, 0, 1}, {0, 1, 1}}}};
+  const Box box = {{0, 0, 0}, {2, 1, 1}};
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, mesh.VertexCount(), mesh.TriangleCount());
+  BuildTree tree(budget);
+  KDTreeBuildTriangle* records = state.records.Top();
+  ASSERT_EQ(RecordTriangles({mesh.vertices.data(), mesh.triangles.data()}, 2, box, state), StatusOk);
+  const VertexRef* first = records[0].vertices;
+  const VertexRef* second = records[1].vertices;
+  ASSERT_EQ(KDTreeSplitSAH(state, tree, Records(records, 2), box, {1, 0}), StatusOk);
+  EXPECT_EQ(state.vertexArrays.Take(3), second);
+  EXPECT_EQ(state.vertexArrays.Take(3), first);
+  EXPECT_NE(state.vertexArrays.Take(4), nullptr);
 }
 
 TEST(BuildMemory, TheOneLeafBlockHasRoomForEveryIndexAndNeverReaches2To31Bytes) {
