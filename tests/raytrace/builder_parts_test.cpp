@@ -232,11 +232,16 @@ TEST(Clipping, APolygonThatWouldOutgrowItsArraysEndsTheBuild) {
   EXPECT_EQ(KDTreeClipPolygon(record, lower, upper, 7.5F, kX, state), StatusInternalError);
 }
 
-// The cost of every split of the cube from -1 to 1 at a record's end or start, counted directly. A planar record goes
-// to either side, and a face of the cube gets its bonus.
-SplitCandidate CheapestByCounting(Records records) {
+// The cost of every split of `box` at a record's end or start, counted directly. A planar record goes to either side,
+// and a face of the box gets its bonus. Along an axis, costs are compared before they are scaled by its girth.
+SplitCandidate CheapestByCounting(Records records, const Box& box) {
   SplitCandidate best;
   for (int axis : {kZ, kY, kX}) {
+    SplitCandidate along;
+    const f64 lo = box.lo[axis], hi = box.hi[axis];
+    const f64 e1 = f64{box.hi[(axis + 1) % 3]} - box.lo[(axis + 1) % 3];
+    const f64 e2 = f64{box.hi[(axis + 2) % 3]} - box.lo[(axis + 2) % 3];
+    const f64 girth = e1 + e2, r = e1 * e2 >= 1e-9 ? e1 * e2 / girth : 0;
     std::vector<f32> positions;
     for (const auto& record : records)
       positions.insert(positions.end(), {record.extent.lo[axis], record.extent.hi[axis]});
@@ -250,34 +255,44 @@ SplitCandidate CheapestByCounting(Records records) {
           inPlane += record.IsPlanar(axis) && record.extent.lo[axis] == at;
         }
         (side == kLower ? lower : upper) += inPlane;
-        const f64 bonus = inPlane > 0 && at == (side == kLower ? -1.0F : 1.0F) ? 0.7F : 1;
-        best.Consider({(lower * (at + 1.0 + 1) + upper * (1.0 - at + 1)) * bonus * 4, axis, at, lower, upper, side});
+        const f64 bonus = inPlane > 0 && at == (side == kLower ? lo : hi) ? 0.7F : 1;
+        along.Consider({(lower * (at - lo + r) + upper * (hi - at + r)) * bonus, axis, at, lower, upper, side});
       }
     }
+    along.cost *= girth;
+    best.Consider(along);
   }
   return best;
 }
 
 TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
-  const Box cube = {{-1, -1, -1}, {1, 1, 1}};
   Budget budget(i64{1} << 30);
   const KDTreeBuildState state(budget, 0, 400);
   Random random(1);
-  for (int round = 0; round < 150; ++round) {
-    // One record fills the cube, so that there is no empty space. Coarse grids make ties and planar records.
-    std::vector<KDTreeBuildTriangle> records(round % 50 == 0 ? 400 : random.Int(8, 60), {cube, 0, 0, nullptr});
+  for (int round = 0; round < 1000; ++round) {
+    // Every axis of the box has its own origin and length, and the longest comes in any place: the search takes the
+    // axes from the longest. One record fills the box, so that there is no empty space. Coarse grids make ties and
+    // planar records. Every value is a float.
+    Box box;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      box.lo[axis] = static_cast<f32>(random.Int(-64, 64)) / 16;
+      box.hi[axis] = box.lo[axis] + static_cast<f32>(random.Int(1, 48)) / 8;
+    }
+    std::vector<KDTreeBuildTriangle> records(round % 50 == 0 ? 400 : random.Int(8, 60), {box, 0, 0, nullptr});
     const i32 grid = 1 << random.Int(2, 10);
     for (auto& record : Records(records).subspan(1)) {
       for (int axis = 0; axis < kAxes; ++axis) {
-        const i32 lo = random.Int(-grid, grid), hi = std::min(grid, lo + random.Int(0, grid / 4));
-        record.extent.lo[axis] = static_cast<f32>(lo) / static_cast<f32>(grid);
-        record.extent.hi[axis] = static_cast<f32>(hi) / static_cast<f32>(grid);
+        const i32 lo = random.Int(0, grid), hi = std::min(grid, lo + random.Int(0, grid / 4));
+        const f32 length = box.hi[axis] - box.lo[axis];
+        record.extent.lo[axis] = box.lo[axis] + length * static_cast<f32>(lo) / static_cast<f32>(grid);
+        record.extent.hi[axis] = box.lo[axis] + length * static_cast<f32>(hi) / static_cast<f32>(grid);
       }
     }
     const auto fields = [](const SplitCandidate& c) {
       return std::tuple(c.cost, c.axis, c.split, c.lowerCount, c.upperCount, c.planarSide);
     };
-    ASSERT_EQ(fields(FindSplit(records, cube, 1, state.sorting).value()), fields(CheapestByCounting(records))) << round;
+    ASSERT_EQ(fields(FindSplit(records, box, 1, state.sorting).value()), fields(CheapestByCounting(records, box)))
+        << round;
   }
 }
 
