@@ -362,6 +362,33 @@ TEST(Build, TwoTrianglesAreSeparatedAndTrimmed) {
   EXPECT_EQ(Tree(kTwoApart, Sah()).Words(), expected);
 }
 
+// Moves each inner node's axis `turns` axes on, in the block from `at`.
+void TurnAxes(Words& words, size_t at, int turns) {
+  if ((words[at] & 0x80000000) != 0) return;
+  words[at] = (words[at] & ~3U) | ((words[at] & 3) + turns) % 3;
+  const size_t pair = at + (words[at] & ~7U) / 4;
+  TurnAxes(words, pair, turns);
+  TurnAxes(words, pair + 2, turns);
+}
+
+TEST(Build, TurningTheAxesTurnsTheTree) {
+  // Every coordinate moves to the next axis, or the one after: each split moves with it, and nothing else changes.
+  // The axes of the mesh differ in origin and length, and its triangles lie anywhere, so that no two costs tie.
+  const f32 scale[] = {3, 0.5F, 1.25F}, shift[] = {7, -2, 0.375F};
+  for (u64 seed = 1; seed <= 40; ++seed) {
+    TestMesh mesh = Soup(200, 0.2, seed);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) mesh.vertices[i] = mesh.vertices[i] * scale[i % 3] + shift[i % 3];
+    const Words tree = Tree(mesh, Sah()).Words();
+    for (int turns = 1; turns < 3; ++turns) {
+      TestMesh turned = mesh;
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) turned.vertices[i - i % 3 + (i + turns) % 3] = mesh.vertices[i];
+      Words expected = tree;
+      TurnAxes(expected, 0, turns);
+      ASSERT_EQ(Tree(turned, Sah()).Words(), expected) << seed << ", " << turns;
+    }
+  }
+}
+
 TEST(Build, NonFiniteCoordinatesEndInATree) {
   for (f32 bad : {NAN, INFINITY, -INFINITY, 3e38F}) {
     for (size_t at : {0, 1, 100, 104, 108}) {
