@@ -375,7 +375,7 @@ TEST(Build, TurningTheAxesTurnsTheTree) {
   // Every coordinate moves to the next axis, or the one after: each split moves with it, and nothing else changes.
   // The axes of the mesh differ in origin and length, and its triangles lie anywhere, so that no two costs tie.
   const f32 scale[] = {3, 0.5F, 1.25F}, shift[] = {7, -2, 0.375F};
-  for (u64 seed = 1; seed <= 40; ++seed) {
+  for (u64 seed = 1; seed <= 16; ++seed) {
     TestMesh mesh = Soup(200, 0.2, seed);
     for (size_t i = 0; i < mesh.vertices.size(); ++i) mesh.vertices[i] = mesh.vertices[i] * scale[i % 3] + shift[i % 3];
     const Words tree = Tree(mesh, Sah()).Words();

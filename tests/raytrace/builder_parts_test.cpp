@@ -198,6 +198,65 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
 }
 
+TEST(Clipping, NewVerticesAreFormedInDoubleAndRoundedOnce) {
+  // Coordinates up to 3e7, off every grid of floats. A new vertex lies on the edge from a vertex S to the next one, E,
+  // in the polygon's order: (E - S) * t + S in double with t = (plane - S[a]) / (E[a] - S[a]), rounded to float once,
+  // and the plane on its axis a. A split cuts two edges, and so does a box that reaches past the triangle but on one
+  // side of one axis.
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, 3, 1);
+  KDTreeBuildTriangle* const record = state.records.Top();
+  Vec3<f32>* const vertices = state.vertices.Top();
+  Random random(7);
+  for (int round = 0; round < 300; ++round) {
+    state.records.CutBack(record);
+    state.vertices.CutBack(vertices);
+    const int axis = round % 3;
+    const bool bounded = round % 2 == 1;
+    TestMesh mesh;
+    mesh.vertices = random.Floats(9, -3e7, 3e7);
+    const Corners corners = {{{mesh.vertices[0], mesh.vertices[1], mesh.vertices[2]},
+                              {mesh.vertices[3], mesh.vertices[4], mesh.vertices[5]},
+                              {mesh.vertices[6], mesh.vertices[7], mesh.vertices[8]}}};
+    mesh.AddTriangle(0, 1, 2);
+    const auto [low, high] = std::minmax({corners[0][axis], corners[1][axis], corners[2][axis]});
+    const f32 plane = random.Float(low, high);
+    if (!(low < plane && plane < high)) continue;
+
+    std::vector<Point> expected;
+    for (int i = 0; i < 3; ++i) {
+      const Point &start = corners[i], &end = corners[(i + 1) % 3];
+      if ((start[axis] < plane) == (end[axis] < plane)) continue;
+      const f64 t = (f64{plane} - start[axis]) / (f64{end[axis]} - start[axis]);
+      Point point;
+      for (int c = 0; c < 3; ++c) point[c] = static_cast<f32>((f64{end[c]} - start[c]) * t + start[c]);
+      point[axis] = plane;
+      expected.push_back(point);
+    }
+
+    Box box = {{-4e7, -4e7, -4e7}, {4e7, 4e7, 4e7}};
+    std::vector<Point> made;
+    const auto keepNew = [&](const KDTreeBuildTriangle& polygon) {
+      for (const Point& point : Outline(polygon)) {
+        if (std::find(corners.begin(), corners.end(), point) == corners.end()) made.push_back(point);
+      }
+    };
+    if (bounded) {
+      box.hi[axis] = plane;
+      ASSERT_EQ(KDTreeClipToBounds({mesh.vertices.data(), mesh.triangles.data()}, 1, box, state), StatusOk);
+      keepNew(*record);
+    } else {
+      ASSERT_EQ(RecordTriangles({mesh.vertices.data(), mesh.triangles.data()}, 1, box, state), StatusOk);
+      KDTreeBuildTriangle lower, upper;
+      ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, plane, axis, state), StatusOk);
+      keepNew(lower);
+    }
+    std::sort(made.begin(), made.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(made, expected) << round;
+  }
+}
+
 TEST(Clipping, AnEdgeShorterThanTheShortestRunIsCutInItsMiddle) {
   // An edge from x = `start` to 1e-5F, cut at a quarter of 1e-5F: at a quarter of its length if it runs 1e-5F or more
   // along x, in its middle if it runs one unit of a double less.
