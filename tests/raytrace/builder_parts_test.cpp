@@ -198,58 +198,89 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
 }
 
+// Where the edge from `start` to `end` meets a plane, as stated: (E - S) * t + S in double, with t = (plane - S[a]) /
+// (E[a] - S[a]), rounded to float once, and the plane on its axis a.
+Point OnPlane(const Point& start, const Point& end, int axis, f32 plane) {
+  const f64 t = (f64{plane} - start[axis]) / (f64{end[axis]} - start[axis]);
+  Point point;
+  for (int c = 0; c < 3; ++c) point[c] = static_cast<f32>((f64{end[c]} - start[c]) * t + start[c]);
+  point[axis] = plane;
+  return point;
+}
+
+// One slab of the box clip, as stated: each vertex that lies in it, then where its edge leaves or enters it.
+std::vector<Point> ClipToSlab(const std::vector<Point>& polygon, int axis, f32 lo, f32 hi) {
+  std::vector<Point> clipped;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point &start = polygon[i], &end = polygon[(i + 1) % polygon.size()];
+    const f32 from = start[axis], to = end[axis];
+    if (lo <= from && from <= hi) clipped.push_back(start);
+    if (to <= from) {
+      if (from > hi && to < hi) clipped.push_back(OnPlane(start, end, axis, hi));
+      if (from > lo && to < lo) clipped.push_back(OnPlane(start, end, axis, lo));
+    } else {
+      if (from < lo && to > lo) clipped.push_back(OnPlane(start, end, axis, lo));
+      if (from < hi && to > hi) clipped.push_back(OnPlane(start, end, axis, hi));
+    }
+  }
+  return clipped;
+}
+
 TEST(Clipping, NewVerticesAreFormedInDoubleAndRoundedOnce) {
-  // Coordinates up to 3e7, off every grid of floats. A new vertex lies on the edge from a vertex S to the next one, E,
-  // in the polygon's order: (E - S) * t + S in double with t = (plane - S[a]) / (E[a] - S[a]), rounded to float once,
-  // and the plane on its axis a. A split cuts two edges, and so does a box that reaches past the triangle but on one
-  // side of one axis.
+  // Coordinates up to 3e7, off every grid of floats. A split cuts two edges. A box cuts any number, on one face of a
+  // slab or both, and its new vertices are cut again on the next axis.
   Budget budget(i64{1} << 30);
   KDTreeBuildState state(budget, 3, 1);
   KDTreeBuildTriangle* const record = state.records.Top();
   Vec3<f32>* const vertices = state.vertices.Top();
   Random random(7);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 400; ++round) {
     state.records.CutBack(record);
     state.vertices.CutBack(vertices);
-    const int axis = round % 3;
-    const bool bounded = round % 2 == 1;
     TestMesh mesh;
     mesh.vertices = random.Floats(9, -3e7, 3e7);
-    const Corners corners = {{{mesh.vertices[0], mesh.vertices[1], mesh.vertices[2]},
-                              {mesh.vertices[3], mesh.vertices[4], mesh.vertices[5]},
-                              {mesh.vertices[6], mesh.vertices[7], mesh.vertices[8]}}};
     mesh.AddTriangle(0, 1, 2);
-    const auto [low, high] = std::minmax({corners[0][axis], corners[1][axis], corners[2][axis]});
-    const f32 plane = random.Float(low, high);
-    if (!(low < plane && plane < high)) continue;
-
-    std::vector<Point> expected;
-    for (int i = 0; i < 3; ++i) {
-      const Point &start = corners[i], &end = corners[(i + 1) % 3];
-      if ((start[axis] < plane) == (end[axis] < plane)) continue;
-      const f64 t = (f64{plane} - start[axis]) / (f64{end[axis]} - start[axis]);
-      Point point;
-      for (int c = 0; c < 3; ++c) point[c] = static_cast<f32>((f64{end[c]} - start[c]) * t + start[c]);
-      point[axis] = plane;
-      expected.push_back(point);
+    std::vector<Point> corners(3);
+    for (size_t i = 0; i < 9; ++i) corners[i / 3][i % 3] = mesh.vertices[i];
+    const Mesh triangle = {mesh.vertices.data(), mesh.triangles.data()};
+    Box box;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      const auto [low, high] = std::minmax({corners[0][axis], corners[1][axis], corners[2][axis]});
+      box.lo[axis] = random.Float(low - (high - low) / 2, (low + high) / 2);
+      box.hi[axis] = random.Float((low + high) / 2, high + (high - low) / 2);
     }
 
-    Box box = {{-4e7, -4e7, -4e7}, {4e7, 4e7, 4e7}};
-    std::vector<Point> made;
-    const auto keepNew = [&](const KDTreeBuildTriangle& polygon) {
-      for (const Point& point : Outline(polygon)) {
-        if (std::find(corners.begin(), corners.end(), point) == corners.end()) made.push_back(point);
+    if (round % 2 == 0) {
+      std::vector<Point> expected = corners;
+      for (int axis = 0; axis < kAxes && expected.size() >= 3; ++axis) {
+        expected = ClipToSlab(expected, axis, box.lo[axis], box.hi[axis]);
       }
-    };
-    if (bounded) {
-      box.hi[axis] = plane;
-      ASSERT_EQ(KDTreeClipToBounds({mesh.vertices.data(), mesh.triangles.data()}, 1, box, state), StatusOk);
-      keepNew(*record);
-    } else {
-      ASSERT_EQ(RecordTriangles({mesh.vertices.data(), mesh.triangles.data()}, 1, box, state), StatusOk);
-      KDTreeBuildTriangle lower, upper;
-      ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, plane, axis, state), StatusOk);
-      keepNew(lower);
+      ASSERT_EQ(KDTreeClipToBounds(triangle, 1, box, state), StatusOk);
+      if (expected.size() < 3) {
+        EXPECT_EQ(state.records.Top(), record) << round;
+      } else {
+        ASSERT_EQ(state.records.Top(), record + 1) << round;
+        ASSERT_EQ(Outline(*record), expected) << round;
+      }
+      continue;
+    }
+
+    const int axis = round / 2 % 3;
+    const f32 split = box.lo[axis];
+    if (std::none_of(corners.begin(), corners.end(), [&](const Point& corner) { return corner[axis] < split; })) {
+      continue;
+    }
+    std::vector<Point> expected;
+    for (size_t i = 0; i < 3; ++i) {
+      const Point &start = corners[i], &end = corners[(i + 1) % 3];
+      if ((start[axis] < split) != (end[axis] < split)) expected.push_back(OnPlane(start, end, axis, split));
+    }
+    ASSERT_EQ(RecordTriangles(triangle, 1, box, state), StatusOk);
+    KDTreeBuildTriangle lower, upper;
+    ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, split, axis, state), StatusOk);
+    std::vector<Point> made;
+    for (const Point& point : Outline(lower)) {
+      if (std::find(corners.begin(), corners.end(), point) == corners.end()) made.push_back(point);
     }
     std::sort(made.begin(), made.end());
     std::sort(expected.begin(), expected.end());
