@@ -14,6 +14,9 @@ namespace {
 using Words = std::vector<u32>;
 
 const Words kEmptyTree = {0xFFFFFFF0, 0, 0, 0};
+// Quiet, signalling and negative.
+const f32 kNaNs[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
+                     -std::numeric_limits<f32>::quiet_NaN()};
 const TestMesh kTwoApart = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {{{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}}};
 
 TEST(Build, ChecksItsArgumentsInOrder) {
@@ -21,10 +24,16 @@ TEST(Build, ChecksItsArgumentsInOrder) {
   const i32* triangles = kTwoApart.triangles.data();
   KDTreeNode* tree = nullptr;
   i32 bytes = 0;
-  EXPECT_EQ(veskKDTreeBuildAlloc(nullptr, vertices, triangles, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, nullptr, triangles, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, nullptr, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, nullptr, &kOneLeaf), StatusNullPointer);
+  // Both algorithms, and one that is none, are checked alike up to the record.
+  const KDTreeBuildContext sah = Sah(), unknown = {1, 51, 2, 0, nullptr};
+  for (const KDTreeBuildContext* context : {&kOneLeaf, &sah, &unknown}) {
+    EXPECT_EQ(veskKDTreeBuildAlloc(nullptr, vertices, triangles, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, nullptr, triangles, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, nullptr, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, -1, nullptr, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, &bytes, context), StatusBadSize);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, -1, &bytes, context), StatusBadSize);
+  }
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, &bytes, nullptr), StatusBadSize);
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, -1, &bytes, nullptr), StatusBadSize);
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, 2, &bytes, nullptr), StatusNullPointer);
@@ -60,6 +69,9 @@ TEST(Build, ChecksItsArgumentsInOrder) {
       {{KDTreeAlgSAH, 50, 1, 4095, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, 1, 4096, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, NAN, 81, nullptr}, StatusOk},
+      {{KDTreeAlgSAH, 50, kNaNs[1], 81, nullptr}, StatusOk},
+      {{KDTreeAlgSAH, 50, kNaNs[2], 31, nullptr}, StatusNoMemory},
+      {{KDTreeAlgSAH, 51, kNaNs[1], 31, nullptr}, StatusOutOfRange},
   };
   for (const auto& test : cases) {
     const Tree built(kTwoApart, test.context);
@@ -267,10 +279,6 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
     EXPECT_EQ(RootSplit(tree), root) << &mesh - &cases[0].mesh;
   }
 }
-
-// Quiet, signalling and negative.
-const f32 kNaNs[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
-                     -std::numeric_limits<f32>::quiet_NaN()};
 
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
   // Each corner of a triangle, the last corner in the mesh's last vertex. The first vertex, where the root's box
