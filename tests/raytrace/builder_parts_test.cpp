@@ -286,6 +286,20 @@ TEST(Clipping, NewVerticesAreFormedInDoubleAndRoundedOnce) {
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(made, expected) << round;
   }
+
+  // From S = (0, 8553135, 0) to E = (10, 30070480, 0) at x = 3: 21517345 * 0.3 + 8553135 is 15008338.5 in double, a
+  // tie that goes to the even float. From E back to S the sum is a unit above the tie and goes up.
+  const TestMesh worked = {{{{0, 8553135, 0}, {10, 30070480, 0}, {0, 0, 5}}}};
+  const Mesh triangle = {worked.vertices.data(), worked.triangles.data()};
+  const Point crossing = {3, 15008338, 0};
+  state.records.CutBack(record);
+  ASSERT_EQ(RecordTriangles(triangle, 1, {{-1, -1, -1}, {10, 4e7F, 6}}, state), StatusOk);
+  KDTreeBuildTriangle lower, upper;
+  ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, 3, kX, state), StatusOk);
+  EXPECT_EQ(Outline(lower)[1], crossing);
+  state.records.CutBack(record);
+  ASSERT_EQ(KDTreeClipToBounds(triangle, 1, {{-1, -1, -1}, {3, 4e7F, 6}}, state), StatusOk);
+  EXPECT_EQ(Outline(*record)[1], crossing);
 }
 
 TEST(Clipping, AnEdgeShorterThanTheShortestRunIsCutInItsMiddle) {
