@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "frame/arrays.h"
 #include "raytrace/kdtree/clip.h"
@@ -372,8 +373,13 @@ SplitCandidate CheapestByCounting(Records records, const Box& box) {
 TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
   Budget budget(i64{1} << 30);
   const KDTreeBuildState state(budget, 0, 400);
-  Random random(1);
-  for (int round = 0; round < 1000; ++round) {
+  // Each round draws from its own seed. The last three are among those where a bound on costs that is trusted to the
+  // last bit prunes the cheapest split; 200,000 rounds hold.
+  std::vector<int> rounds(1000);
+  std::iota(rounds.begin(), rounds.end(), 0);
+  rounds.insert(rounds.end(), {13754, 31058, 46675});
+  for (const int round : rounds) {
+    Random random(static_cast<u64>(round));
     // Every axis of the box has its own origin and length, and the longest comes in any place: the search takes the
     // axes from the longest. One record fills the box, so that there is no empty space. Coarse grids make ties and
     // planar records. Every value is a float.
