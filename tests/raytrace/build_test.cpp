@@ -285,16 +285,18 @@ TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
   // starts, is never NaN here.
   for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(17, 1), std::pair(39, 2)}) {
     for (int axis = 0; axis < 3; ++axis) {
+      TestMesh mesh = Soup(40, 0.5);
+      mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = NAN;
+      // The root's box, which leaves NaN out.
+      Point lowest = {INFINITY, INFINITY, INFINITY};
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
+      TestMesh point = mesh;
+      point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
+      for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
+      const Words expected = Tree(point, Sah()).Words();
       for (const f32 nan : kNaNs) {
-        TestMesh mesh = Soup(40, 0.5);
         mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
-        // The root's box, which leaves NaN out.
-        Point lowest = {INFINITY, INFINITY, INFINITY};
-        for (size_t i = 0; i < mesh.vertices.size(); ++i) lowest[i % 3] = std::min(lowest[i % 3], mesh.vertices[i]);
-        TestMesh point = mesh;
-        point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
-        for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
-        EXPECT_EQ(Tree(mesh, Sah()).Words(), Tree(point, Sah()).Words()) << triangle << ", " << corner << ", " << axis;
+        EXPECT_EQ(Tree(mesh, Sah()).Words(), expected) << triangle << ", " << corner << ", " << axis << ", " << nan;
       }
     }
   }
@@ -307,12 +309,12 @@ TEST(Build, ATriangleWithANaNIsNotClippedIntoTheBounds) {
   for (const auto& [triangle, corner] : {std::pair(0, 0), std::pair(17, 1), std::pair(39, 2)}) {
     TestMesh outside = Soup(40, 0.5);
     for (size_t i = 0; i < 9; ++i) outside.vertices[size_t{9} * triangle + i] = 5;
+    const Words expected = Tree(outside, Sah(1, 30, &bounds)).Words();
     for (int axis = 0; axis < 3; ++axis) {
       for (const f32 nan : kNaNs) {
         TestMesh mesh = Soup(40, 0.5);
         mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
-        EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), Tree(outside, Sah(1, 30, &bounds)).Words())
-            << triangle << ", " << corner << ", " << axis;
+        EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), expected) << triangle << ", " << corner << ", " << axis;
       }
     }
   }
