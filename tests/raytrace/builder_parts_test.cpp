@@ -199,8 +199,8 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
 }
 
-// Where the edge from `start` to `end` meets a plane, as stated: (E - S) * t + S in double, with t = (plane - S[a]) /
-// (E[a] - S[a]), rounded to float once, and the plane on its axis a.
+// Where the edge from `start` to `end` meets a plane, written apart from the library: (E - S) * t + S in double, with
+// t = (plane - S[a]) / (E[a] - S[a]), rounded to float once, and the plane on its axis a.
 Point OnPlane(const Point& start, const Point& end, int axis, f32 plane) {
   const f64 t = (f64{plane} - start[axis]) / (f64{end[axis]} - start[axis]);
   Point point;
@@ -209,7 +209,8 @@ Point OnPlane(const Point& start, const Point& end, int axis, f32 plane) {
   return point;
 }
 
-// One slab of the box clip, as stated: each vertex that lies in it, then where its edge leaves or enters it.
+// One slab of the box clip, written apart from the library: each vertex that lies in it, then where its edge leaves or
+// enters it.
 std::vector<Point> ClipToSlab(const std::vector<Point>& polygon, int axis, f32 lo, f32 hi) {
   std::vector<Point> clipped;
   for (size_t i = 0; i < polygon.size(); ++i) {
