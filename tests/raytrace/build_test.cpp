@@ -14,6 +14,9 @@ namespace {
 using Words = std::vector<u32>;
 
 const Words kEmptyTree = {0xFFFFFFF0, 0, 0, 0};
+// Quiet, signalling and negative.
+const f32 kNaNs[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::signaling_NaN(),
+                     -std::numeric_limits<f32>::quiet_NaN()};
 const TestMesh kTwoApart = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {{{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}}};
 
 TEST(Build, ChecksItsArgumentsInOrder) {
@@ -21,10 +24,16 @@ TEST(Build, ChecksItsArgumentsInOrder) {
   const i32* triangles = kTwoApart.triangles.data();
   KDTreeNode* tree = nullptr;
   i32 bytes = 0;
-  EXPECT_EQ(veskKDTreeBuildAlloc(nullptr, vertices, triangles, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, nullptr, triangles, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, nullptr, -1, 2, &bytes, &kOneLeaf), StatusNullPointer);
-  EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, nullptr, &kOneLeaf), StatusNullPointer);
+  // Both algorithms, and one that is none, are checked alike up to the record.
+  const KDTreeBuildContext sah = Sah(), unknown = {1, 51, 2, 0, nullptr};
+  for (const KDTreeBuildContext* context : {&kOneLeaf, &sah, &unknown}) {
+    EXPECT_EQ(veskKDTreeBuildAlloc(nullptr, vertices, triangles, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, nullptr, triangles, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, nullptr, -1, -1, &bytes, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, -1, nullptr, context), StatusNullPointer);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, &bytes, context), StatusBadSize);
+    EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, -1, &bytes, context), StatusBadSize);
+  }
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, -1, 2, &bytes, nullptr), StatusBadSize);
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, -1, &bytes, nullptr), StatusBadSize);
   EXPECT_EQ(veskKDTreeBuildAlloc(&tree, vertices, triangles, 6, 2, &bytes, nullptr), StatusNullPointer);
@@ -60,6 +69,9 @@ TEST(Build, ChecksItsArgumentsInOrder) {
       {{KDTreeAlgSAH, 50, 1, 4095, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, 1, 4096, nullptr}, StatusOk},
       {{KDTreeAlgSAH, 50, NAN, 81, nullptr}, StatusOk},
+      {{KDTreeAlgSAH, 50, kNaNs[1], 81, nullptr}, StatusOk},
+      {{KDTreeAlgSAH, 50, kNaNs[2], 31, nullptr}, StatusNoMemory},
+      {{KDTreeAlgSAH, 51, kNaNs[1], 31, nullptr}, StatusOutOfRange},
   };
   for (const auto& test : cases) {
     const Tree built(kTwoApart, test.context);
@@ -69,8 +81,8 @@ TEST(Build, ChecksItsArgumentsInOrder) {
 }
 
 TEST(Build, OnlyTheSahBuildReadsTheIndices) {
-  // The first and the last corner of the first and the last triangle; six vertices.
-  for (size_t at : {0, 2, 4, 6}) {
+  // Each corner of the first and the last triangle; six vertices.
+  for (size_t at : {0, 1, 2, 4, 5, 6}) {
     for (i32 index : {-1, 6}) {
       TestMesh mesh = kTwoApart;
       mesh.triangles[at] = index;
@@ -100,14 +112,6 @@ TEST(Build, TheBudgetCoversFourArraysOfTheTriangles) {
   while (mesh.TriangleCount() < 100000) mesh.AddTriangle(0, 1, 2);
   EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 65, nullptr}).status, StatusMemAlloc);
   EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 0, 66, nullptr}).status, StatusOk);
-}
-
-// The cheapest triangle count: a mesh of `vertices` vertices at the origin, and `triangles` triangles of vertex 0.
-TestMesh Degenerate(i32 vertices, i32 triangles) {
-  TestMesh mesh;
-  mesh.vertices = std::vector<f32>(size_t{3} * static_cast<size_t>(vertices));
-  for (i32 i = 0; i < triangles; ++i) mesh.AddTriangle(0, 0, 0);
-  return mesh;
 }
 
 TEST(Build, TheBudgetIsHeldToTheByte) {
@@ -277,9 +281,9 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
 }
 
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
-  // The first and the last corner of a triangle: the last is the mesh's last vertex. The first vertex, where the
-  // root's box starts, is never NaN here.
-  for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(39, 2)}) {
+  // Each corner of a triangle, the last corner in the mesh's last vertex. The first vertex, where the root's box
+  // starts, is never NaN here.
+  for (const auto& [triangle, corner] : {std::pair(5, 0), std::pair(17, 1), std::pair(39, 2)}) {
     for (int axis = 0; axis < 3; ++axis) {
       TestMesh mesh = Soup(40, 0.5);
       mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = NAN;
@@ -289,7 +293,29 @@ TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
       TestMesh point = mesh;
       point.vertices.insert(point.vertices.end(), lowest.begin(), lowest.end());
       for (int i = 0; i < 3; ++i) point.triangles[4 * triangle + i] = point.VertexCount() - 1;
-      EXPECT_EQ(Tree(mesh, Sah()).Words(), Tree(point, Sah()).Words()) << triangle << ", " << corner << ", " << axis;
+      const Words expected = Tree(point, Sah()).Words();
+      for (const f32 nan : kNaNs) {
+        mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
+        EXPECT_EQ(Tree(mesh, Sah()).Words(), expected) << triangle << ", " << corner << ", " << axis << ", " << nan;
+      }
+    }
+  }
+}
+
+TEST(Build, ATriangleWithANaNIsNotClippedIntoTheBounds) {
+  // Clipped to a box, it loses the corner and the points that come from it, and keeps too few to be a polygon: the
+  // tree is that of the same mesh with the triangle outside the box.
+  const BoundBox bounds = {-0.9F, -0.6F, -0.3F, 0.7F, 1.1F, 0.5F};
+  for (const auto& [triangle, corner] : {std::pair(0, 0), std::pair(17, 1), std::pair(39, 2)}) {
+    TestMesh outside = Soup(40, 0.5);
+    for (size_t i = 0; i < 9; ++i) outside.vertices[size_t{9} * triangle + i] = 5;
+    const Words expected = Tree(outside, Sah(1, 30, &bounds)).Words();
+    for (int axis = 0; axis < 3; ++axis) {
+      for (const f32 nan : kNaNs) {
+        TestMesh mesh = Soup(40, 0.5);
+        mesh.vertices[size_t{3} * (3 * triangle + corner) + axis] = nan;
+        EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), expected) << triangle << ", " << corner << ", " << axis;
+      }
     }
   }
 }
@@ -346,6 +372,33 @@ TEST(Build, TwoTrianglesAreSeparatedAndTrimmed) {
   EXPECT_EQ(Tree(kTwoApart, Sah()).Words(), expected);
 }
 
+// Moves each inner node's axis `turns` axes on, in the block from `at`.
+void TurnAxes(Words& words, size_t at, int turns) {
+  if ((words[at] & 0x80000000) != 0) return;
+  words[at] = (words[at] & ~3U) | ((words[at] & 3) + turns) % 3;
+  const size_t pair = at + (words[at] & ~7U) / 4;
+  TurnAxes(words, pair, turns);
+  TurnAxes(words, pair + 2, turns);
+}
+
+TEST(Build, TurningTheAxesTurnsTheTree) {
+  // Every coordinate moves to the next axis, or the one after: each split moves with it, and nothing else changes.
+  // The axes of the mesh differ in origin and length, and its triangles lie anywhere, so that no two costs tie.
+  const f32 scale[] = {3, 0.5F, 1.25F}, shift[] = {7, -2, 0.375F};
+  for (u64 seed = 1; seed <= 16; ++seed) {
+    TestMesh mesh = Soup(200, 0.2, seed);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) mesh.vertices[i] = mesh.vertices[i] * scale[i % 3] + shift[i % 3];
+    const Words tree = Tree(mesh, Sah()).Words();
+    for (int turns = 1; turns < 3; ++turns) {
+      TestMesh turned = mesh;
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) turned.vertices[i - i % 3 + (i + turns) % 3] = mesh.vertices[i];
+      Words expected = tree;
+      TurnAxes(expected, 0, turns);
+      ASSERT_EQ(Tree(turned, Sah()).Words(), expected) << seed << ", " << turns;
+    }
+  }
+}
+
 TEST(Build, NonFiniteCoordinatesEndInATree) {
   for (f32 bad : {NAN, INFINITY, -INFINITY, 3e38F}) {
     for (size_t at : {0, 1, 100, 104, 108}) {
@@ -358,12 +411,39 @@ TEST(Build, NonFiniteCoordinatesEndInATree) {
     }
   }
   // A box that is not finite, because a vertex is infinite or the first one is NaN, makes the root a leaf of all.
+  // The first vertex is NaN on each axis in turn.
   Words leaf = {0xFFFFFFF0, 40, 0, 0};
   for (u32 i = 0; i < 40; ++i) leaf.push_back(i);
-  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(INFINITY, 100), std::pair(-INFINITY, 119)}) {
+  for (const auto& [bad, at] : {std::pair(NAN, 0), std::pair(kNaNs[1], 1), std::pair(kNaNs[2], 2),
+                                std::pair(INFINITY, 100), std::pair(-INFINITY, 119), std::pair(INFINITY, 111)}) {
     TestMesh mesh = Soup(40, 0.5);
     mesh.vertices[at] = bad;
     EXPECT_EQ(Tree(mesh, Sah()).Words(), leaf) << bad << " at " << at;
+  }
+}
+
+TEST(Build, BoundsThatAreNotFinite) {
+  // A NaN bound keeps no vertex on its axis, nor any point between two. An infinite one that keeps everything makes
+  // the root's box infinite, and the root a leaf of all; one that keeps nothing leaves the tree empty.
+  const TestMesh mesh = Soup(40, 0.5);
+  Words all = {0xFFFFFFF0, 40, 0, 0};
+  for (u32 i = 0; i < 40; ++i) all.push_back(i);
+  for (int field = 0; field < 6; ++field) {
+    const bool lower = field < 3;
+    const struct {
+      f32 bound;
+      const Words& expected;
+    } cases[] = {{kNaNs[0], kEmptyTree},
+                 {kNaNs[1], kEmptyTree},
+                 {kNaNs[2], kEmptyTree},
+                 {lower ? -INFINITY : INFINITY, all},
+                 {lower ? INFINITY : -INFINITY, kEmptyTree}};
+    for (const auto& [bound, expected] : cases) {
+      std::array<f32, 6> box = {-2, -3, -4, 4, 3, 2};
+      box[field] = bound;
+      const BoundBox bounds = std::bit_cast<BoundBox>(box);
+      EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), expected) << field << ", " << bound;
+    }
   }
 }
 

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "frame/arrays.h"
 #include "raytrace/kdtree/clip.h"
 #include "raytrace/kdtree/cost.h"
 #include "raytrace/kdtree/node.h"
 #include "raytrace/kdtree/radix_sort.h"
+#include "raytrace/kdtree/split.h"
 #include "tests/support/allocator.h"
 #include "tests/support/bits.h"
 #include "tests/support/scene.h"
@@ -64,6 +66,41 @@ TEST(BuildMemory, ARequestMustEndBeforeItsBlockAndALargeOneGetsItsOwn) {
   EXPECT_NE(stack.Take(kPerChunk - 1), nullptr);
   EXPECT_EQ(stack.Take(1), nullptr);
   EXPECT_EQ(other.Status(), StatusMemAlloc);
+}
+
+TEST(BuildMemory, ChunksCountTheirElementsAtTheirNominalSizes) {
+  // A chunk of 2^24 bytes serves requests that end before it does: 1,398,101 nodes of 12 bytes, or 4,194,303 indices
+  // or vertex pointers of 4, whatever they take on this platform. The budget holds three chunks and no more.
+  Budget budget(3 * (kChunkBytes + 20));
+  BuildTree tree(budget);
+  VertexArrayPool arrays(budget);
+  const AllocatorSpy spy;
+  for (i32 pair = 0; pair < 699050; ++pair) ASSERT_NE(tree.nodes.Take(2), nullptr) << pair;
+  EXPECT_NE(tree.nodes.Take(1), nullptr);
+  EXPECT_NE(tree.indices.Take(4194303), nullptr);
+  for (i32 polygon = 0; polygon < 466033; ++polygon) ASSERT_NE(arrays.Take(9), nullptr) << polygon;
+  EXPECT_NE(arrays.Take(6), nullptr);
+  EXPECT_EQ(spy.requests, 3);
+  EXPECT_EQ(budget.Status(), StatusOk);
+  EXPECT_EQ(arrays.Take(1), nullptr);
+  EXPECT_EQ(budget.Status(), StatusMemAlloc);
+}
+
+TEST(BuildMemory, ALeafGivesItsRecordsVertexArraysBack) {
+  // Each array goes to the free list of its size, from which the next polygon of that size takes it.
+  const TestMesh mesh = {{{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}}, {{{0, 0, 1}, {2, 0, 1}, {0, 1, 1}}}};
+  const Box box = {{0, 0, 0}, {2, 1, 1}};
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, mesh.VertexCount(), mesh.TriangleCount());
+  BuildTree tree(budget);
+  KDTreeBuildTriangle* records = state.records.Top();
+  ASSERT_EQ(RecordTriangles({mesh.vertices.data(), mesh.triangles.data()}, 2, box, state), StatusOk);
+  const VertexRef* first = records[0].vertices;
+  const VertexRef* second = records[1].vertices;
+  ASSERT_EQ(KDTreeSplitSAH(state, tree, Records(records, 2), box, {1, 0}), StatusOk);
+  EXPECT_EQ(state.vertexArrays.Take(3), second);
+  EXPECT_EQ(state.vertexArrays.Take(3), first);
+  EXPECT_NE(state.vertexArrays.Take(4), nullptr);
 }
 
 TEST(BuildMemory, TheOneLeafBlockHasRoomForEveryIndexAndNeverReaches2To31Bytes) {
@@ -162,6 +199,111 @@ TEST(Clipping, CutsPolygonsInOrderAndSharesVerticesOnThePlane) {
   EXPECT_EQ(Outline(lower), (Points{{0, 0, 0}, {1e-6F, 2, 0}, {1e-6F, 0, 2}}));
 }
 
+// Where the edge from `start` to `end` meets a plane, written apart from the library: (E - S) * t + S in double, with
+// t = (plane - S[a]) / (E[a] - S[a]), rounded to float once, and the plane on its axis a.
+Point OnPlane(const Point& start, const Point& end, int axis, f32 plane) {
+  const f64 t = (f64{plane} - start[axis]) / (f64{end[axis]} - start[axis]);
+  Point point;
+  for (int c = 0; c < 3; ++c) point[c] = static_cast<f32>((f64{end[c]} - start[c]) * t + start[c]);
+  point[axis] = plane;
+  return point;
+}
+
+// One slab of the box clip, written apart from the library: each vertex that lies in it, then where its edge leaves or
+// enters it.
+std::vector<Point> ClipToSlab(const std::vector<Point>& polygon, int axis, f32 lo, f32 hi) {
+  std::vector<Point> clipped;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point &start = polygon[i], &end = polygon[(i + 1) % polygon.size()];
+    const f32 from = start[axis], to = end[axis];
+    if (lo <= from && from <= hi) clipped.push_back(start);
+    if (to <= from) {
+      if (from > hi && to < hi) clipped.push_back(OnPlane(start, end, axis, hi));
+      if (from > lo && to < lo) clipped.push_back(OnPlane(start, end, axis, lo));
+    } else {
+      if (from < lo && to > lo) clipped.push_back(OnPlane(start, end, axis, lo));
+      if (from < hi && to > hi) clipped.push_back(OnPlane(start, end, axis, hi));
+    }
+  }
+  return clipped;
+}
+
+TEST(Clipping, NewVerticesAreFormedInDoubleAndRoundedOnce) {
+  // Coordinates up to 3e7, off every grid of floats. A split cuts two edges. A box cuts any number, on one face of a
+  // slab or both, and its new vertices are cut again on the next axis.
+  Budget budget(i64{1} << 30);
+  KDTreeBuildState state(budget, 3, 1);
+  KDTreeBuildTriangle* const record = state.records.Top();
+  Vec3<f32>* const vertices = state.vertices.Top();
+  Random random(7);
+  for (int round = 0; round < 400; ++round) {
+    state.records.CutBack(record);
+    state.vertices.CutBack(vertices);
+    TestMesh mesh;
+    mesh.vertices = random.Floats(9, -3e7, 3e7);
+    mesh.AddTriangle(0, 1, 2);
+    std::vector<Point> corners(3);
+    for (size_t i = 0; i < 9; ++i) corners[i / 3][i % 3] = mesh.vertices[i];
+    const Mesh triangle = {mesh.vertices.data(), mesh.triangles.data()};
+    Box box;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      const auto [low, high] = std::minmax({corners[0][axis], corners[1][axis], corners[2][axis]});
+      box.lo[axis] = random.Float(low - (high - low) / 2, (low + high) / 2);
+      box.hi[axis] = random.Float((low + high) / 2, high + (high - low) / 2);
+    }
+
+    if (round % 2 == 0) {
+      std::vector<Point> expected = corners;
+      for (int axis = 0; axis < kAxes && expected.size() >= 3; ++axis) {
+        expected = ClipToSlab(expected, axis, box.lo[axis], box.hi[axis]);
+      }
+      ASSERT_EQ(KDTreeClipToBounds(triangle, 1, box, state), StatusOk);
+      if (expected.size() < 3) {
+        EXPECT_EQ(state.records.Top(), record) << round;
+      } else {
+        ASSERT_EQ(state.records.Top(), record + 1) << round;
+        ASSERT_EQ(Outline(*record), expected) << round;
+      }
+      continue;
+    }
+
+    const int axis = round / 2 % 3;
+    const f32 split = box.lo[axis];
+    if (std::none_of(corners.begin(), corners.end(), [&](const Point& corner) { return corner[axis] < split; })) {
+      continue;
+    }
+    std::vector<Point> expected;
+    for (size_t i = 0; i < 3; ++i) {
+      const Point &start = corners[i], &end = corners[(i + 1) % 3];
+      if ((start[axis] < split) != (end[axis] < split)) expected.push_back(OnPlane(start, end, axis, split));
+    }
+    ASSERT_EQ(RecordTriangles(triangle, 1, box, state), StatusOk);
+    KDTreeBuildTriangle lower, upper;
+    ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, split, axis, state), StatusOk);
+    std::vector<Point> made;
+    for (const Point& point : Outline(lower)) {
+      if (std::find(corners.begin(), corners.end(), point) == corners.end()) made.push_back(point);
+    }
+    std::sort(made.begin(), made.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(made, expected) << round;
+  }
+
+  // From S = (0, 8553135, 0) to E = (10, 30070480, 0) at x = 3: 21517345 * 0.3 + 8553135 is 15008338.5 in double, a
+  // tie that goes to the even float. From E back to S the sum is a unit above the tie and goes up.
+  const TestMesh worked = {{{{0, 8553135, 0}, {10, 30070480, 0}, {0, 0, 5}}}};
+  const Mesh triangle = {worked.vertices.data(), worked.triangles.data()};
+  const Point crossing = {3, 15008338, 0};
+  state.records.CutBack(record);
+  ASSERT_EQ(RecordTriangles(triangle, 1, {{-1, -1, -1}, {10, 4e7F, 6}}, state), StatusOk);
+  KDTreeBuildTriangle lower, upper;
+  ASSERT_EQ(KDTreeClipPolygon(*record, lower, upper, 3, kX, state), StatusOk);
+  EXPECT_EQ(Outline(lower)[1], crossing);
+  state.records.CutBack(record);
+  ASSERT_EQ(KDTreeClipToBounds(triangle, 1, {{-1, -1, -1}, {3, 4e7F, 6}}, state), StatusOk);
+  EXPECT_EQ(Outline(*record)[1], crossing);
+}
+
 TEST(Clipping, AnEdgeShorterThanTheShortestRunIsCutInItsMiddle) {
   // An edge from x = `start` to 1e-5F, cut at a quarter of 1e-5F: at a quarter of its length if it runs 1e-5F or more
   // along x, in its middle if it runs one unit of a double less.
@@ -196,11 +338,16 @@ TEST(Clipping, APolygonThatWouldOutgrowItsArraysEndsTheBuild) {
   EXPECT_EQ(KDTreeClipPolygon(record, lower, upper, 7.5F, kX, state), StatusInternalError);
 }
 
-// The cost of every split of the cube from -1 to 1 at a record's end or start, counted directly. A planar record goes
-// to either side, and a face of the cube gets its bonus.
-SplitCandidate CheapestByCounting(Records records) {
+// The cost of every split of `box` at a record's end or start, counted directly. A planar record goes to either side,
+// and a face of the box gets its bonus. Along an axis, costs are compared before they are scaled by its girth.
+SplitCandidate CheapestByCounting(Records records, const Box& box) {
   SplitCandidate best;
   for (int axis : {kZ, kY, kX}) {
+    SplitCandidate along;
+    const f64 lo = box.lo[axis], hi = box.hi[axis];
+    const f64 e1 = f64{box.hi[(axis + 1) % 3]} - box.lo[(axis + 1) % 3];
+    const f64 e2 = f64{box.hi[(axis + 2) % 3]} - box.lo[(axis + 2) % 3];
+    const f64 girth = e1 + e2, r = e1 * e2 >= 1e-9 ? e1 * e2 / girth : 0;
     std::vector<f32> positions;
     for (const auto& record : records)
       positions.insert(positions.end(), {record.extent.lo[axis], record.extent.hi[axis]});
@@ -214,34 +361,49 @@ SplitCandidate CheapestByCounting(Records records) {
           inPlane += record.IsPlanar(axis) && record.extent.lo[axis] == at;
         }
         (side == kLower ? lower : upper) += inPlane;
-        const f64 bonus = inPlane > 0 && at == (side == kLower ? -1.0F : 1.0F) ? 0.7F : 1;
-        best.Consider({(lower * (at + 1.0 + 1) + upper * (1.0 - at + 1)) * bonus * 4, axis, at, lower, upper, side});
+        const f64 bonus = inPlane > 0 && at == (side == kLower ? lo : hi) ? 0.7F : 1;
+        along.Consider({(lower * (at - lo + r) + upper * (hi - at + r)) * bonus, axis, at, lower, upper, side});
       }
     }
+    along.cost *= girth;
+    best.Consider(along);
   }
   return best;
 }
 
 TEST(SplitSearch, PruningNeverLosesTheCheapestSplit) {
-  const Box cube = {{-1, -1, -1}, {1, 1, 1}};
   Budget budget(i64{1} << 30);
   const KDTreeBuildState state(budget, 0, 400);
-  Random random(1);
-  for (int round = 0; round < 150; ++round) {
-    // One record fills the cube, so that there is no empty space. Coarse grids make ties and planar records.
-    std::vector<KDTreeBuildTriangle> records(round % 50 == 0 ? 400 : random.Int(8, 60), {cube, 0, 0, nullptr});
+  // Each round draws from its own seed. The last three are among those where a bound on costs that is trusted to the
+  // last bit prunes the cheapest split; 200,000 rounds hold.
+  std::vector<int> rounds(1000);
+  std::iota(rounds.begin(), rounds.end(), 0);
+  rounds.insert(rounds.end(), {13754, 31058, 46675});
+  for (const int round : rounds) {
+    Random random(static_cast<u64>(round));
+    // Every axis of the box has its own origin and length, and the longest comes in any place: the search takes the
+    // axes from the longest. One record fills the box, so that there is no empty space. Coarse grids make ties and
+    // planar records. Every value is a float.
+    Box box;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      box.lo[axis] = static_cast<f32>(random.Int(-64, 64)) / 16;
+      box.hi[axis] = box.lo[axis] + static_cast<f32>(random.Int(1, 48)) / 8;
+    }
+    std::vector<KDTreeBuildTriangle> records(round % 50 == 0 ? 400 : random.Int(8, 60), {box, 0, 0, nullptr});
     const i32 grid = 1 << random.Int(2, 10);
     for (auto& record : Records(records).subspan(1)) {
       for (int axis = 0; axis < kAxes; ++axis) {
-        const i32 lo = random.Int(-grid, grid), hi = std::min(grid, lo + random.Int(0, grid / 4));
-        record.extent.lo[axis] = static_cast<f32>(lo) / static_cast<f32>(grid);
-        record.extent.hi[axis] = static_cast<f32>(hi) / static_cast<f32>(grid);
+        const i32 lo = random.Int(0, grid), hi = std::min(grid, lo + random.Int(0, grid / 4));
+        const f32 length = box.hi[axis] - box.lo[axis];
+        record.extent.lo[axis] = box.lo[axis] + length * static_cast<f32>(lo) / static_cast<f32>(grid);
+        record.extent.hi[axis] = box.lo[axis] + length * static_cast<f32>(hi) / static_cast<f32>(grid);
       }
     }
     const auto fields = [](const SplitCandidate& c) {
       return std::tuple(c.cost, c.axis, c.split, c.lowerCount, c.upperCount, c.planarSide);
     };
-    ASSERT_EQ(fields(FindSplit(records, cube, 1, state.sorting).value()), fields(CheapestByCounting(records))) << round;
+    ASSERT_EQ(fields(FindSplit(records, box, 1, state.sorting).value()), fields(CheapestByCounting(records, box)))
+        << round;
   }
 }
 

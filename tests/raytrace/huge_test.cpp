@@ -1,11 +1,83 @@
-// Offsets beyond 2^31 elements or bytes: vertices, normals, normal indices and accelerator records far into arrays
-// whose untouched pages take no memory. Each result is compared with the same call on a small array.
+// Builds of millions of triangles, at the budgets where each charge decides. Offsets beyond 2^31 elements or bytes:
+// vertices, normals, normal indices and accelerator records far into arrays whose untouched pages take no memory; each
+// result is compared with the same call on a small array.
 #include <gtest/gtest.h>
 
 #include <bit>
 
 #include "tests/support/scene.h"
 #include "tests/support/sparse.h"
+
+namespace vesk::test {
+namespace {
+
+TEST(HugeBuilds, EachChargeOfTheBudgetDecidesAtItsScale) {
+  // A root that stays a leaf of T triangles of one vertex takes the state (204 bytes), four arrays of 4 bytes a
+  // triangle, a record stack of 36 bytes a triangle rounded down to a multiple of 2^24 and 2^24 more, a vertex stack
+  // of 2^24, and chunks of 2^24 + 20 bytes: one chunk holds (2^24 - 1) / 4 = 4,194,303 vertex pointers or indices,
+  // three vertex pointers a triangle. A list of more indices than a chunk holds gets a block of its own, 4 bytes an
+  // index and 20 more.
+  //   1,000,000: 204 + 16,000,000 + 50,331,648 + 2^24 + 2 chunks (pointers, indices) = 116,663,540 bytes, 111.3 MiB.
+  //   3,000,000: 204 + 48,000,000 + 117,440,512 + 2^24 + 3 chunks of pointers + 1 of indices = 249,326,876 bytes,
+  //              237.8 MiB.
+  //   5,000,000: 204 + 80,000,000 + 184,549,376 + 2^24 + 4 chunks of pointers + 20,000,020 bytes of indices
+  //              = 368,435,760 bytes, 351.4 MiB.
+  const struct { i32 triangles, memoryMB; } leastThatBuild[] = {{1000000, 112}, {3000000, 238}, {5000000, 352}};
+  for (const auto& [triangles, memoryMB] : leastThatBuild) {
+    const TestMesh mesh = Degenerate(3, triangles);
+    EXPECT_EQ(Tree(mesh, {KDTreeAlgSAH, 0, 1, memoryMB - 1, nullptr}).status, StatusMemAlloc) << triangles;
+    const Tree tree(mesh, {KDTreeAlgSAH, 0, 1, memoryMB, nullptr});
+    EXPECT_EQ(tree.status, StatusOk) << triangles;
+    EXPECT_EQ(tree.bytes, 16 + 4 * triangles) << triangles;
+  }
+}
+
+// `large` triangles over the whole box, from its edge x = 0 to its far edge, then `thin` slivers a unit apart along x,
+// next to the far edge (`thinAtTop`) or to the near one. Every piece of a large triangle along x reaches the far edge,
+// so that every split along x clips all of them. On top, half of the large ones reach the near edge too, and no cut of
+// empty space parts them from the slivers.
+TestMesh LargeOverThin(i32 large, i32 thin, bool thinAtTop) {
+  const f32 length = static_cast<f32>(thin), edge = thinAtTop ? 1.0F : 0.0F, hair = thinAtTop ? -1e-3F : 1e-3F;
+  TestMesh mesh;
+  mesh.vertices = {0, 1, 1, length, 1, 1, 0, 0, 0, length, 0, 0};
+  for (i32 i = 0; i < large; ++i) thinAtTop&& i % 2 == 1 ? mesh.AddTriangle(2, 3, 1) : mesh.AddTriangle(0, 1, 2);
+  for (i32 j = 0; j <= thin; ++j) {
+    const f32 x = static_cast<f32>(j);
+    mesh.vertices.insert(mesh.vertices.end(), {x, edge, edge, x + 0.5F, edge + hair, edge + hair});
+  }
+  for (i32 j = 0; j < thin; ++j) mesh.AddTriangle(4 + 2 * j, 6 + 2 * j, 5 + 2 * j);
+  return mesh;
+}
+
+TEST(HugeBuilds, SplitsNeedRoomOnTheStacks) {
+  // The record stack of 466,033 triangles is one block: 36 bytes a triangle is 12 bytes less than 2^24. It holds
+  // (2^24 - 1) / 12 = 1,398,101 records. The root holds 466,033; its split at x = 83,017 clips the 300,000 large
+  // triangles and needs room for 383,017 + 383,016 records, and keeps the lower list: 849,050 are taken. The upper
+  // child's split along x clips them again and needs room for 341,508 + 341,508 more, where 549,051 are left. Along z,
+  // the slivers at the near edge part from the large triangles unclipped, 83,016 + 300,000 records, which fit only
+  // if the upper list of the root's split was not kept.
+  // With 170,000 slivers the record stack has two blocks, and the vertex stack of 340,006 vertices still one, with
+  // room for 1,398,101 vertices. Each split along x makes 600,000: 1,200,000 in the upper subtree, and again in the
+  // lower one once the upper one's are released.
+  const struct {
+    i32 thin;
+    bool thinAtTop;
+    i32 maxDepth;
+    VeskStatus expected;
+  } cases[] = {
+      {166033, true, 1, StatusOk},
+      {166033, true, 2, StatusMemAlloc},
+      {166033, false, 2, StatusOk},
+      {170000, true, 2, StatusOk},
+  };
+  for (const auto& test : cases) {
+    const TestMesh mesh = LargeOverThin(300000, test.thin, test.thinAtTop);
+    EXPECT_EQ(Tree(mesh, Sah(1, test.maxDepth)).status, test.expected) << &test - cases;
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test
 
 #ifdef VESK_HAS_SPARSE_MEMORY
 

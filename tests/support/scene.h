@@ -52,6 +52,15 @@ inline TestMesh Soup(i32 count, f64 size, u64 seed = 1) {
   return mesh;
 }
 
+// The cheapest triangle count: a mesh of `vertices` vertices at the origin, and `triangles` triangles of vertex 0.
+inline TestMesh Degenerate(i32 vertices, i32 triangles) {
+  TestMesh mesh;
+  mesh.vertices = std::vector<f32>(size_t{3} * static_cast<size_t>(vertices));
+  mesh.triangles.reserve(size_t{4} * static_cast<size_t>(triangles));
+  for (i32 i = 0; i < triangles; ++i) mesh.AddTriangle(0, 0, 0);
+  return mesh;
+}
+
 // Axis-aligned rectangles with their corners on a grid, in the cube from -scale to scale.
 inline TestMesh Panels(i32 count, f32 scale, u64 seed = 1) {
   constexpr i32 kGrid = 16;
