@@ -37,6 +37,9 @@ TEST(ImageWarpGeometry, WorkedSpans) {
       {{1, 0, 0, 0, 1, -9}, {0, 0, 4, 3}, {}},                                               // Above the rectangle.
       {{0.1, 0, 2.2, 0, 1, 0}, {0, 0, 4, 3}, {}},                                            // On no whole column.
       {{1, 0, 0, 0, 0.1, 2.2}, {0, 0, 4, 3}, {}},                                            // On no whole row.
+      // Corner 0 lies at column 0 on row 6, where the right side ends. Its rounded slope brings it to row 6 at 5.6e-17
+      // left of the column: within the tolerance, left of column 0 too.
+      {{0.3, 0, 0, -0.3, -1, 6}, {0, 0, 2, 3}, {{4, 0, 0}, {5, 0, 0}, {6, 0, 0}}},
       // Ends an ulp from the tolerance, worked out in doubles step by step. Row 2 meets the left side 1.0036e-13 (113
       // ulps) past column 7, which (x + 1) - ceil(x) rounds to 9.95e-14: within the tolerance.
       {{0.9, 0.45, 6.0000000000001, 0.3, 0.45, 1}, {0, 0, 3, 4}, {{1, 7, 6}, {2, 7, 8}}},
