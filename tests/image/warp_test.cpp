@@ -204,8 +204,21 @@ TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
     const auto& [quad, rect] = cases[i / 60];
     // Both ways round: the outside of each edge changes sides.
     const WarpQuad corners = i / 30 % 2 ? WarpQuad{quad[3], quad[2], quad[1], quad[0]} : quad;
-    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
+    TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
     TestImage expected(image.type, image.layout, image.size, i);
+    // In a third of the rounds, float elements of either sign lie around the smallest normal, so that some blends end
+    // below it, where they must stay.
+    if (i / 6 % 3 == 0) {
+      for (TestImage* const tiny : {&image, &expected}) {
+        Random random(i);
+        Redraw(*tiny, [&]() -> std::optional<u64> {
+          const u64 sign = random.Int(0, 1);
+          if (tiny->type == Type32f) return sign << 31 | random.Int(0, 0x01000000);
+          if (tiny->type == Type64f) return sign << 63 | random.Next() % 0x0020000000000000;
+          return std::nullopt;
+        });
+      }
+    }
     SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, rect, OrientationOf(corners));
     SmoothEdgesAsWritten(expected, corners, rect, OrientationOf(corners));
     EXPECT_TRUE(image.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
