@@ -30,13 +30,14 @@ TEST(ImageWarpGeometry, WorkedSpans) {
       {{1, 0, -1, 0, 1, -2}, {0, 0, 10, 3}, {{0, 0, 8}}},                                    // cut at one end only.
       {{1, 0, 9, 0, 1, 4}, {0, 0, 3, 2}, {{4, 9, 9}, {5, 9, 9}}},                            // Along a column.
       {{-1, 0, 10, 0, 1, -2}, {0, 0, 5, 3}, {{0, 6, 9}}},                                    // Mirrored, on a row,
-      {{1, 0, 9, 0, -1, 6}, {0, 0, 4, 3}, {{4, 9, 9}, {5, 9, 9}, {6, 9, 9}}},                // and on a column.
-      {{1, -1, 4, 1, 1, 9}, {0, 0, 3, 3}, {{9, 4, 4}}},                                      // At a corner.
-      {{1 - 3e-14, 0, 2 + 2e-14, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 2, 4}}},                   // Within the tolerance.
-      {{1 - 5e-13, 0, 2 + 2e-13, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 3, 3}}},                   // Beyond it.
-      {{1, 0, 0, 0, 1, -9}, {0, 0, 4, 3}, {}},                                               // Above the rectangle.
-      {{0.1, 0, 2.2, 0, 1, 0}, {0, 0, 4, 3}, {}},                                            // On no whole column.
-      {{1, 0, 0, 0, 0.1, 2.2}, {0, 0, 4, 3}, {}},                                            // On no whole row.
+      {{1, 0, 2 + 1e-14, 0, 1, -2}, {0, 0, 4, 3}, {{0, 3, 5}}},  // On a row a hair past column 2, with no tolerance.
+      {{1, 0, 9, 0, -1, 6}, {0, 0, 4, 3}, {{4, 9, 9}, {5, 9, 9}, {6, 9, 9}}},  // and on a column.
+      {{1, -1, 4, 1, 1, 9}, {0, 0, 3, 3}, {{9, 4, 4}}},                        // At a corner.
+      {{1 - 3e-14, 0, 2 + 2e-14, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 2, 4}}},     // Within the tolerance.
+      {{1 - 5e-13, 0, 2 + 2e-13, 0, 1, 1e-14}, {0, 0, 3, 2}, {{1, 3, 3}}},     // Beyond it.
+      {{1, 0, 0, 0, 1, -9}, {0, 0, 4, 3}, {}},                                 // Above the rectangle.
+      {{0.1, 0, 2.2, 0, 1, 0}, {0, 0, 4, 3}, {}},                              // On no whole column.
+      {{1, 0, 0, 0, 0.1, 2.2}, {0, 0, 4, 3}, {}},                              // On no whole row.
       // Corner 0 lies at column 0 on row 6, where the right side ends. Its rounded slope brings it to row 6 at 5.6e-17
       // left of the column: within the tolerance, left of column 0 too.
       {{0.3, 0, 0, -0.3, -1, 6}, {0, 0, 2, 3}, {{4, 0, 0}, {5, 0, 0}, {6, 0, 0}}},

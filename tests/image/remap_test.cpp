@@ -42,8 +42,8 @@ AxisPoints PointsOf(ElementTypeCode map, i32 low, i32 high, i32 extent) {
       1.0 * low, 1.0 * high, low + 0.5, high - 0.5, MapStep(map, low, kInfinity), MapStep(map, high, -kInfinity)};
   for (i32 k = low + 1; k <= high; ++k) {
     for (const f64 hair : {5e-8, 1e-7, 1.5e-7, 2e-7}) points.inside.push_back(AsCoordinate(map, k - hair));
-    // Where the nearest pixel changes.
-    points.inside.push_back(AsCoordinate(map, k - 0.5 - 5e-8));
+    // Where the nearest pixel changes; a double just below a half, to which adding the half rounds up.
+    points.inside.insert(points.inside.end(), {AsCoordinate(map, k - 0.5 - 5e-8), MapStep(map, k - 0.5, -kInfinity)});
   }
   points.stray = {low - 1.0,
                   high + 1.0,

@@ -185,22 +185,42 @@ void SmoothEdgesAsWritten(TestImage& image, const WarpQuad& quad, InclusiveRect 
 }
 
 TEST(ImageWarp, TheEdgePassBlendsThePixelsJustOutside) {
-  constexpr InclusiveRect kRect = {1, 1, 9, 8};
-  const WarpQuad quads[] = {
-      {{{2, 2}, {6, 3}, {5, 7}, {1, 6}}},                      // Flat and steep sides, a quarter from the centres.
-      {{{1.25, 4.5}, {4.25, 1.5}, {7.25, 4.5}, {4.25, 7.5}}},  // Sides at exactly 45 degrees.
-      {{{1.25, 3.5}, {3.25, 1.5}, {8.25, 6.5}, {6.25, 8.5}}},  // The same, cut by the bottom of the rectangle.
-      {{{1.7, 2.35}, {8.45, 1.2}, {7.9, 6.55}, {1.15, 7.7}}},  // Weights that are no simple fractions.
-      {{{-2, 3}, {7, -2}, {11.5, 6.2}, {2.5, 11.2}}},          // Cut on every side.
+  constexpr InclusiveRect kRect = {1, 1, 9, 8}, kFromOrigin = {0, 0, 9, 8};
+  const struct {
+    WarpQuad quad;
+    InclusiveRect rect;
+  } cases[] = {
+      {{{{2, 2}, {6, 3}, {5, 7}, {1, 6}}}, kRect},  // Flat and steep sides, a quarter from the centres.
+      {{{{1.25, 4.5}, {4.25, 1.5}, {7.25, 4.5}, {4.25, 7.5}}}, kRect},  // Sides at exactly 45 degrees.
+      {{{{1.25, 3.5}, {3.25, 1.5}, {8.25, 6.5}, {6.25, 8.5}}}, kRect},  // The same, cut by the bottom of the rectangle.
+      {{{{1.7, 2.35}, {8.45, 1.2}, {7.9, 6.55}, {1.15, 7.7}}}, kRect},  // Weights that are no simple fractions.
+      {{{{-2, 3}, {7, -2}, {11.5, 6.2}, {2.5, 11.2}}}, kRect},          // Cut on every side.
+      // Edges between row 0 and row 1, and between column 0 and column 1, a small fraction past the first: there the
+      // distance to the far pixel is rounded, and only the distance to the near one is exact.
+      {{{{-1, -2}, {9, -1}, {9, 0.3137}, {-1, 0.1234567}}}, kFromOrigin},
+      {{{{-2, -1}, {0.2718, -1}, {0.4142, 9}, {-2, 9}}}, kFromOrigin},
   };
-  for (i32 i = 0; i < 2 * std::ssize(quads) * 30; ++i) {
-    const WarpQuad& quad = quads[i / 60];
+  for (i32 i = 0; i < 2 * std::ssize(cases) * 30; ++i) {
+    const auto& [quad, rect] = cases[i / 60];
     // Both ways round: the outside of each edge changes sides.
     const WarpQuad corners = i / 30 % 2 ? WarpQuad{quad[3], quad[2], quad[1], quad[0]} : quad;
-    const TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
+    TestImage image(kAllTypes[i / 6 % 5], kAllLayouts[i % 6], {11, 10}, i);
     TestImage expected(image.type, image.layout, image.size, i);
-    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, kRect, OrientationOf(corners));
-    SmoothEdgesAsWritten(expected, corners, kRect, OrientationOf(corners));
+    // In a third of the rounds, float elements of either sign lie around the smallest normal, so that some blends end
+    // below it, where they must stay.
+    if (i / 6 % 3 == 0) {
+      for (TestImage* const tiny : {&image, &expected}) {
+        Random random(i);
+        Redraw(*tiny, [&]() -> std::optional<u64> {
+          const u64 sign = random.Int(0, 1);
+          if (tiny->type == Type32f) return sign << 31 | random.Int(0, 0x01000000);
+          if (tiny->type == Type64f) return sign << 63 | random.Next() % 0x0020000000000000;
+          return std::nullopt;
+        });
+      }
+    }
+    SmoothWarpEdges(image.Dest(), {image.type, image.layout}, corners, rect, OrientationOf(corners));
+    SmoothEdgesAsWritten(expected, corners, rect, OrientationOf(corners));
     EXPECT_TRUE(image.MatchesBits([&](i32 x, i32 y, i32 c) { return Expected{expected.Bits(x, y, c)}; }))
         << "quad " << i / 60 << (i / 30 % 2 ? ", reversed" : "");
   }
