@@ -119,6 +119,9 @@ const Shape kShapes[] = {
     {"wide borders", {5, 4, 4}, {19, 4.5, 1}, {0, 0, 0}, {0, 0, 0, 95, 18, 4}},
     {"tall borders", {4, 4, 2}, {2, 13, 3}, {0, 0, 0}, {0, 0, 0, 8, 52, 6}},
     {"three bands of rows", {5, 23, 1}, {130, 3, 1}, {0, 0, 0}, {0, 0, 0, 650, 69, 1}},
+    // Two bands of 30 rows, each of which fills four cached planes: one band of all 60 rows would overrun the work
+    // buffer.
+    {"two bands of wide rows", {40, 20, 4}, {3, 3, 1}, {0, 0, 0}, {0, 0, 0, 120, 60, 4}},
     {"one voxel", {1, 1, 1}, {3, 4, 5}, {0, 0, 0}, {0, 0, 0, 3, 4, 5}},
     {"one and two thick", {2, 1, 2}, {4.5, 3, 2.5}, {0, 0, 0}, {0, 0, 0, 9, 3, 5}},
     {"two and three thick", {3, 2, 3}, {3, 3.5, 2}, {0, 0, 0}, {0, 0, 0, 9, 7, 6}},
