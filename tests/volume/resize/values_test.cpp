@@ -178,6 +178,13 @@ const Shape kShapes[] = {
      {0.2, 0.2, 0.2},
      {0.5 - 9e-11, 0.5 - 9e-11, 0.5 - 9e-11},
      {0, 0, 0, 2, 3, 4}},
+    // Less the tie's 1e-10, the first column's source lies 5.548e-17 below column 1, which rounds to 1 itself: a bias
+    // off by 1.3e-18 makes it round below, to column 0.
+    {"a source a hair below a column once the tie is taken",
+     {4, 3, 5},
+     {0.5, 1.5, 2},
+     {-4.999997225942439e-11, 0, 0},
+     {0, 0, 0, 2, 4, 10}},
     {"coordinates far outside the source",
      {5, 6, 7},
      {1e-12, 1e-12, 1},
