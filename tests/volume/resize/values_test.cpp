@@ -298,5 +298,22 @@ TEST(ResizeCubic, SumsKeepTheirOrder) {
   }
 }
 
+// The first column's fraction, times 2^14, lies 1.00000001e-7 below 16: the bias of 1e-7 leaves its 8u weight at 15,
+// where 1.00000001e-7 would make it 16. That row holds 15/64 of a unit; the next row is 255 and weighs 17 units along
+// y, which adds 16/64, and 31/64 rounds down to 0 where 32/64 would round up to 1.
+TEST(ResizeLinear, Weighs8uFractionsWithTheStatedBias) {
+  const Shape nearSixteen = {
+      "a weight just short of 16", {2, 3, 1}, {512.0000032, 1, 1}, {-256.0000016, -0.00106, 0}, {0, 0, 0, 1, 2, 1}};
+  const auto voxel = [](i32 x, i32 y, i32) -> u8 { return x == 0 && y == 0 ? 0 : 255; };
+  Random random(5);
+  ExpectFormula<u8>(nearSixteen, InterLinear, random, voxel);
+  StridedVolume<u8> src(nearSixteen.src), dst({1, 1, 1});
+  src.Fill(voxel);
+  const ResizeCall call = {src.Extent(),       src.Whole(),       {0, 0, 0, 1, 1, 1},
+                           nearSixteen.factor, nearSixteen.shift, InterLinear};
+  ASSERT_EQ(call.Run(MemoryOf(src, false), MemoryOf(dst, false), GuardedBytes(call.BufferSize()).data()), StatusOk);
+  EXPECT_EQ(dst.At(0, 0, 0), 0);
+}
+
 }  // namespace
 }  // namespace vesk::test
