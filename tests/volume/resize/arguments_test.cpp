@@ -265,8 +265,9 @@ TYPED_TEST(ResizeChecks, ReportTheFirstFaultAndWriteNothing) {
   }
 }
 
-// A factor or a shift that is not finite, on each axis alone: NaN spoils every coordinate of its axis, and an infinite
-// shift moves the box beyond every destination voxel.
+// A factor or a shift that is not finite, on each axis alone: NaN spoils every coordinate of its axis, an infinite
+// shift moves the box beyond every destination voxel, and an infinite factor passes, mapping every voxel of its axis
+// to the source's low face.
 TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
   constexpr f64 kSignalling = std::numeric_limits<f64>::signaling_NaN();
   const struct {
@@ -277,7 +278,7 @@ TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
       {false, kNan, StatusBadResizeFactor},       {false, kSignalling, StatusBadResizeFactor},
       {false, -kInfinity, StatusBadResizeFactor}, {true, kNan, StatusBadResizeFactor},
       {true, kSignalling, StatusBadResizeFactor}, {true, kInfinity, StatusNothingToDo},
-      {true, -kInfinity, StatusNothingToDo},
+      {true, -kInfinity, StatusNothingToDo},      {false, kInfinity, StatusOk},
   };
   for (const bool packed : {false, true}) {
     for (const i32 code : kVolumeCodes) {
@@ -286,7 +287,7 @@ TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
           Fixture<TypeParam> f({7, 5, 4}, {11, 9, 6}, code, packed);
           (c.isShift ? f.call.shift : f.call.factor)[axis] = c.value;
           EXPECT_EQ(f.Run(), c.status) << &c - cases << ", axis " << axis << ", code " << code << ", packed " << packed;
-          EXPECT_TRUE(f.Untouched());
+          EXPECT_EQ(f.Untouched(), c.status != StatusOk);
         }
       }
     }
