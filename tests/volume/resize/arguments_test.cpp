@@ -67,6 +67,10 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, {0, -10, 1}, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, kFactor, {0, 0, -10}, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, {kNan, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
+      // An infinite factor passes, and the box it gives ends beyond 32 bits, or starts at NaN.
+      {kUnit, {kInfinity, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
+      {{2, 3, 4, 5, 6, 7}, {1, kInfinity, 2}, kShift, InterNearest, StatusNothingToDo, kUntouched},
+      {kUnit, {1, 1.5, kInfinity}, kShift, InterCubicBSpline, StatusNothingToDo, kUntouched},
       {kUnit, kFactor, {3e9, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
       {{0, 0, 0, 3, 1, 1}, {1e9, 1.5, 2}, {10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},  // The end, 3e9.
       // The smallest factor passes, and so does every code.
