@@ -298,9 +298,10 @@ TEST(ResizeCubic, SumsKeepTheirOrder) {
   }
 }
 
-// The first column's fraction, times 2^14, lies 1.00000001e-7 below 16: the bias of 1e-7 leaves its 8u weight at 15,
-// where 1.00000001e-7 would make it 16. That row holds 15/64 of a unit; the next row is 255 and weighs 17 units along
-// y, which adds 16/64, and 31/64 rounds down to 0 where 32/64 would round up to 1.
+// The first column's fraction, times 2^14, lies a hair more than 1e-7 below 16: with the bias of 1e-7 the sum still
+// rounds below 16, and the 8u weight is 15, where the float nearest 1e-7 would make it 16. That row holds 15/64 of a
+// unit; the next row is 255 and weighs 17 units along y, which adds 16/64, and 31/64 rounds down to 0 where 32/64
+// would round up to 1.
 TEST(ResizeLinear, Weighs8uFractionsWithTheStatedBias) {
   const Shape nearSixteen = {
       "a weight just short of 16", {2, 3, 1}, {512.0000032, 1, 1}, {-256.0000016, -0.00106, 0}, {0, 0, 0, 1, 2, 1}};
