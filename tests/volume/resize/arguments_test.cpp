@@ -67,6 +67,10 @@ TEST(ResizeCuboid, CoversTheScaledBox) {
       {kUnit, kFactor, {0, -10, 1}, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, kFactor, {0, 0, -10}, InterLinear, StatusNothingToDo, kUntouched},
       {kUnit, {kNan, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
+      // An infinite factor passes, and the box it gives ends beyond 32 bits, or starts at NaN.
+      {kUnit, {kInfinity, 1.5, 2}, kShift, InterLinear, StatusNothingToDo, kUntouched},
+      {{2, 3, 4, 5, 6, 7}, {1, kInfinity, 2}, kShift, InterNearest, StatusNothingToDo, kUntouched},
+      {kUnit, {1, 1.5, kInfinity}, kShift, InterCubicBSpline, StatusNothingToDo, kUntouched},
       {kUnit, kFactor, {3e9, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},
       {{0, 0, 0, 3, 1, 1}, {1e9, 1.5, 2}, {10, 0, 1}, InterLinear, StatusNothingToDo, kUntouched},  // The end, 3e9.
       // The smallest factor passes, and so does every code.
@@ -265,8 +269,9 @@ TYPED_TEST(ResizeChecks, ReportTheFirstFaultAndWriteNothing) {
   }
 }
 
-// A factor or a shift that is not finite, on each axis alone: NaN spoils every coordinate of its axis, and an infinite
-// shift moves the box beyond every destination voxel.
+// A factor or a shift that is not finite, on each axis alone: NaN spoils every coordinate of its axis, an infinite
+// shift moves the box beyond every destination voxel, and an infinite factor passes, mapping every voxel of its axis
+// to the source's low face.
 TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
   constexpr f64 kSignalling = std::numeric_limits<f64>::signaling_NaN();
   const struct {
@@ -277,7 +282,7 @@ TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
       {false, kNan, StatusBadResizeFactor},       {false, kSignalling, StatusBadResizeFactor},
       {false, -kInfinity, StatusBadResizeFactor}, {true, kNan, StatusBadResizeFactor},
       {true, kSignalling, StatusBadResizeFactor}, {true, kInfinity, StatusNothingToDo},
-      {true, -kInfinity, StatusNothingToDo},
+      {true, -kInfinity, StatusNothingToDo},      {false, kInfinity, StatusOk},
   };
   for (const bool packed : {false, true}) {
     for (const i32 code : kVolumeCodes) {
@@ -286,7 +291,7 @@ TYPED_TEST(ResizeChecks, RefuseScalesThatAreNotFinite) {
           Fixture<TypeParam> f({7, 5, 4}, {11, 9, 6}, code, packed);
           (c.isShift ? f.call.shift : f.call.factor)[axis] = c.value;
           EXPECT_EQ(f.Run(), c.status) << &c - cases << ", axis " << axis << ", code " << code << ", packed " << packed;
-          EXPECT_TRUE(f.Untouched());
+          EXPECT_EQ(f.Untouched(), c.status != StatusOk);
         }
       }
     }

@@ -119,6 +119,9 @@ const Shape kShapes[] = {
     {"wide borders", {5, 4, 4}, {19, 4.5, 1}, {0, 0, 0}, {0, 0, 0, 95, 18, 4}},
     {"tall borders", {4, 4, 2}, {2, 13, 3}, {0, 0, 0}, {0, 0, 0, 8, 52, 6}},
     {"three bands of rows", {5, 23, 1}, {130, 3, 1}, {0, 0, 0}, {0, 0, 0, 650, 69, 1}},
+    // Two bands of 30 rows, each of which fills four cached planes: one band of all 60 rows would overrun the work
+    // buffer.
+    {"two bands of wide rows", {40, 20, 4}, {3, 3, 1}, {0, 0, 0}, {0, 0, 0, 120, 60, 4}},
     {"one voxel", {1, 1, 1}, {3, 4, 5}, {0, 0, 0}, {0, 0, 0, 3, 4, 5}},
     {"one and two thick", {2, 1, 2}, {4.5, 3, 2.5}, {0, 0, 0}, {0, 0, 0, 9, 3, 5}},
     {"two and three thick", {3, 2, 3}, {3, 3.5, 2}, {0, 0, 0}, {0, 0, 0, 9, 7, 6}},
@@ -175,6 +178,13 @@ const Shape kShapes[] = {
      {0.2, 0.2, 0.2},
      {0.5 - 9e-11, 0.5 - 9e-11, 0.5 - 9e-11},
      {0, 0, 0, 2, 3, 4}},
+    // Less the tie's 1e-10, the first column's source lies 5.548e-17 below column 1, which rounds to 1 itself: a bias
+    // off by 1.3e-18 makes it round below, to column 0.
+    {"a source a hair below a column once the tie is taken",
+     {4, 3, 5},
+     {0.5, 1.5, 2},
+     {-4.999997225942439e-11, 0, 0},
+     {0, 0, 0, 2, 4, 10}},
     {"coordinates far outside the source",
      {5, 6, 7},
      {1e-12, 1e-12, 1},
@@ -286,6 +296,24 @@ TEST(ResizeCubic, SumsKeepTheirOrder) {
       return kLayers[std::array{x, y, z}[axis] % 4];
     });
   }
+}
+
+// The first column's fraction, times 2^14, lies a hair more than 1e-7 below 16: with the bias of 1e-7 the sum still
+// rounds below 16, and the 8u weight is 15, where the float nearest 1e-7 would make it 16. That row holds 15/64 of a
+// unit; the next row is 255 and weighs 17 units along y, which adds 16/64, and 31/64 rounds down to 0 where 32/64
+// would round up to 1.
+TEST(ResizeLinear, Weighs8uFractionsWithTheStatedBias) {
+  const Shape nearSixteen = {
+      "a weight just short of 16", {2, 3, 1}, {512.0000032, 1, 1}, {-256.0000016, -0.00106, 0}, {0, 0, 0, 1, 2, 1}};
+  const auto voxel = [](i32 x, i32 y, i32) -> u8 { return x == 0 && y == 0 ? 0 : 255; };
+  Random random(5);
+  ExpectFormula<u8>(nearSixteen, InterLinear, random, voxel);
+  StridedVolume<u8> src(nearSixteen.src), dst({1, 1, 1});
+  src.Fill(voxel);
+  const ResizeCall call = {src.Extent(),       src.Whole(),       {0, 0, 0, 1, 1, 1},
+                           nearSixteen.factor, nearSixteen.shift, InterLinear};
+  ASSERT_EQ(call.Run(MemoryOf(src, false), MemoryOf(dst, false), GuardedBytes(call.BufferSize()).data()), StatusOk);
+  EXPECT_EQ(dst.At(0, 0, 0), 0);
 }
 
 }  // namespace
