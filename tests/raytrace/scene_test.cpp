@@ -157,6 +157,12 @@ TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
       n = {0x1.7ccp+0F, 0x1.662p+0F, 0x1.7e94f6p-26F, 0, 0, 0, 0, 0, 0};
       uv = {1, 0};
     }
+    if (round == 2) {
+      // The corners' terms of x add up to 1 + 2^-53 - 1: added in order they cancel, and the normal is (0, 1, 0); the
+      // last two added first would leave 2^-53.
+      n = {2, 1, 0, 0x1p-51F, 0, 0, -4, 0, 0};
+      uv = {0.5F, 0.25F};
+    }
     const f64 u = uv[0], v = uv[1], w = static_cast<f32>(1 - u - v);
     const auto blend = [&](int c) { return u * n[c] + v * n[3 + c] + w * n[6 + c]; };
     const f32 length = std::sqrt(static_cast<f32>(blend(0) * blend(0) + blend(1) * blend(1) + blend(2) * blend(2)));
