@@ -650,6 +650,16 @@ TEST(Intersect, APendingChildKeepsItsEndAsAFloat) {
     EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
     EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
   }
+
+  // A ray that passes the root's split by more than the tolerance goes on to the upper child with its end unrounded,
+  // and misses the wall, also where it waits for the upper child beside a faster ray that visits both children.
+  const Point origin = {0x1.6468b2p-3F, 0.25F, 0.25F};
+  SplitScene scene(wall, 0, origin[0] - 2e-5F, kEmptyLeaf, {8, std::bit_cast<u32>(0x1.7f4d5p+0F)});
+  scene.box.maxX = 0x1.7f461ap+0F;
+  const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], kEmptyLeaf, Holding(0)};
+  scene.context.root = nodes;
+  EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], -1);
+  EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}, {8, 0, 0}}, kFar, 2).triangle[0], -1);
 }
 
 TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
