@@ -27,6 +27,10 @@ TEST(BoundBox, IsPaddedByTheLargestMagnitudeAndPassesOverNaN) {
   };
   EXPECT_EQ(BoxOf({1, -3, -500, 2, 40, 7}, 2), padded({1, -3, -500, 2, 40, 7}, 500));
   EXPECT_EQ(BoxOf({1, -3, -5, 2, 40, 7}, 2), padded({1, -3, -5, 2, 40, 7}, 40));
+  // The pad stays a double: rounded to float first, it would move both ends of x here, and of z, by a float.
+  constexpr f32 kOffGrid = 0x1.c2497p+0F;
+  EXPECT_EQ(BoxOf({kOffGrid, 0.5F, -kOffGrid}, 1),
+            padded({kOffGrid, 0.5F, -kOffGrid, kOffGrid, 0.5F, -kOffGrid}, kOffGrid));
   EXPECT_GT(BoxOf({0, 0, 0}, 1)[3], 0);
 
   const f32 huge = std::bit_cast<f32>(0x7F7FF971);
