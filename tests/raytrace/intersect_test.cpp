@@ -711,6 +711,13 @@ TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
     const Hits two = Layers(rounded.context, {-0x1.1fbd94p-2F, 0.25F, 0.25F}, {{0x1.202f34p+0F, 0, 0}}, 2);
     EXPECT_EQ(two.triangle, (std::vector<i32>{0, nearer ? 1 : -1}));
   }
+
+  // The exit is FLT_MAX at the farthest. In a box that spans the floats, a slow ray would leave it near 3e44, and the
+  // tolerance that a walk so long takes would then reach the split 1e37 behind the second layer's start, and lead to
+  // the lower child too, which holds a wall ahead.
+  SplitScene vast(mesh, 0, -1e31F, Holding(1), Holding(0));
+  vast.box = {-3e38F, -3e38F, -3e38F, 3e38F, 3e38F, 3e38F};
+  EXPECT_EQ(Layers(vast.context, {0, 0.25F, 0.25F}, {{1e-6F, 0, 0}}, 2).triangle, (std::vector<i32>{0, -1}));
 }
 
 TEST(Intersect, OfEqualHitsTheFirstStaysUnlessItWasRoundedUp) {
