@@ -555,6 +555,8 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
   high.maxX = 0.2F;
   higher.maxX = std::nextafter(0.2F, 1.0F);
   lower.minX = std::nextafter(0.2F, 0.0F);
+  BoundBox flat = padded;
+  flat.minZ = flat.maxZ = 0;
   const struct {
     const BoundBox& box;
     Point origin, ray;
@@ -569,6 +571,10 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
       {padded, {0.1F, 0.3F, -kLeast / 4}, {1, 0, kLeast}, true, true},
       {padded, {0.1F, 0.3F, kLeast / 4}, {1, 0, -kLeast}, true, true},
       {padded, {0.1F, 0.3F, -nearly / 4}, {1, 0, nearly}, true, false},
+      // A box without depth: the z slab's ends are equal, not swapped, so only the far one is rounded, and eye rays
+      // miss where it rounds down (1 / 25), not where it rounds up (1 / 3).
+      {flat, {0.2F, 0.3F, -1}, {0, 0, 25}, false, true},
+      {flat, {0.2F, 0.3F, -1}, {0, 0, 3}, true, true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);
