@@ -77,6 +77,13 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
     EXPECT_EQ(std::bit_cast<Words>(together.accel[i]), std::bit_cast<Words>(cases[i].expected)) << i;
   }
 
+  // A NaN in the first corner's x spoils the ratios of this record along x, and no word that does not depend on it.
+  const TriangleAccel spoilt = AccelOf({{{NAN, 1, 0}, {0, 0, 1}, {0, 0, 0}}});
+  EXPECT_EQ(spoilt.code, 0x06U);
+  EXPECT_TRUE(std::isnan(spoilt.nP) && std::isnan(spoilt.nQ));
+  const std::vector<f32> kept = {spoilt.planeK, spoilt.v2P, spoilt.v2Q, spoilt.e2P, spoilt.e2Q, spoilt.e1P, spoilt.e1Q};
+  EXPECT_TRUE(SameBits(kept, {0, 0, 0, 0, 1, 1, 0}));
+
   // Ties go to the earlier axis.
   EXPECT_EQ(AccelOf({{{1, -1, 0}, {0, 0, 1}, {0, 0, 0}}}).code, 0x06U);
   EXPECT_EQ(AccelOf({{{1, 0, -1}, {0, 1, 0}, {0, 0, 0}}}).code, 0x06U);
