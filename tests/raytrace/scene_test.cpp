@@ -57,10 +57,10 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
       {{{{1, 0, 0x1.fffffep-53F}, {0, 1, 0}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1p-52F}, {0, 0, 0}}}, {0x21, 0, 0, -0x1p-52F, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1.fffffep-53F}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
-      // N = (49 (1 - 2^-25), -1801 x 2^-25, 49): the product with 1 / 49 gives nP = 1 - 2^-24, where the quotient, a
-      // tie of floats, would round to 1.
-      {{{{1, 912919, 0}, {0, 49, 1801 * 0x1p-25F}, {0, 0, 0}}},
-       {0x21, 0x1.fffffep-1F, 0, -0x1.260a72p-20F, 0, 0, 0, 1, 0x1.4e5e0ap-6F, 0x1.231cp+14F}},
+      // N = (24.5 (1 - 2^-25), -0.5, 49) and e1 = (1, 49 (1 - 2^-25), 0): as products with 1 / 49, nP and e1Q round
+      // down to 0.5 - 2^-25 and 1 - 2^-24, where the quotients, ties of floats, would round to 0.5 and 1.
+      {{{{1, 49, 0}, {1, 98, 0.5F}, {0, 49 * 0x1p-25F, 0}}},
+       {0x21, 0x1.fffffep-2F, 0, -0x1.4e5e0ap-7F, 0, 0x1.88p-20F, 0x1.4e5e0ap-6F, 2, 0x1.4e5e0ap-6F, 0x1.fffffep-1F}},
       // In planes across x and across y.
       {{{{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}}, {0x80000006, 0, 5, 0, 0, 1, 1, -1, 0, -1}},
       {{{{0, -2, 0}, {1, -2, 0}, {0, -2, 3}}}, {0x80000012, 0, -2, 0, 0, 3, 1 / 3.0F, -1, 0, -1}},
