@@ -692,6 +692,16 @@ TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
       EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}).triangle[0], expected);
     }
   }
+
+  // The widened tolerance is the end times 2^-23 exactly. With the face 1e6 away, the split 0.12F behind lies just
+  // beyond it from this origin, and a float nearer, within; 1.1920929e-07 in its place would take in both.
+  for (const bool nearer : {false, true}) {
+    SCOPED_TRACE(nearer);
+    SplitScene scene({{{{20, -1, -1}, {20, 3, -1}, {20, -1, 3}}}}, 0, -0.12F, Holding(0), kEmptyLeaf);
+    scene.box.maxX = 1e6F;
+    const Point origin = {nearer ? -0x1.9e8fp-11F : -0x1.9e8efep-11F, 0.375F, 0.125F};
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], nearer ? 0 : -1);
+  }
 }
 
 TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
