@@ -105,14 +105,15 @@ TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
                          {{{1, 0, 0}, {0, NAN, 0}, {0, 0, 0}}},
                          {{{1, 0, 0}, {0, 1, 0}, {0, 0, NAN}}},
                          // Its normal's x is 49 (1 - 2^-25) and its length 49: the quotient is a tie of floats and
-                         // rounds to 1, where the product with 1 / 49 would give 1 - 2^-24.
-                         {{{0x1.87f06p-7F, 49, 0x1.88p-20F}, {0x1.f6e28ap-13F, 1, 1}, {0, 0, 0}}}};
+                         // rounds to 1, where the product with 1 / 49 would give 1 - 2^-24, and so would the length
+                         // if x were added last.
+                         {{{0x1.87f062p-7F, 49, 0x1.88p-20F}, {0x1.f6e32p-13F, 1, 1}, {0, 0, 0}}}};
   std::vector<f32> normals(33, 9);
   EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 11), StatusOk);
   EXPECT_TRUE(SameBits(std::vector(normals.begin(), normals.begin() + 30),
                        {0, 0, 1, 0, 0.6F, -0.8F, 0,   0,   0,   0,   0,   0,   0,   0,   1,
                         0, 0, 1, 0, 0,    0,     NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN}));
-  EXPECT_TRUE(SameBits(std::vector(normals.begin() + 30, normals.end()), {1, -0x1.ffeb96p-13F, 0x1.2121bp-18F}));
+  EXPECT_TRUE(SameBits(std::vector(normals.begin() + 30, normals.end()), {1, -0x1.ffeb9ap-13F, 0x1.210f44p-18F}));
 }
 
 TEST(Normals, FlatOnesAreCopiedBitForBit) {
