@@ -555,6 +555,8 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
   high.maxX = 0.2F;
   higher.maxX = std::nextafter(0.2F, 1.0F);
   lower.minX = std::nextafter(0.2F, 0.0F);
+  BoundBox flat = padded;
+  flat.minZ = flat.maxZ = 0;
   const struct {
     const BoundBox& box;
     Point origin, ray;
@@ -569,6 +571,10 @@ TEST(Intersect, TheBoxClipsOnBothSides) {
       {padded, {0.1F, 0.3F, -kLeast / 4}, {1, 0, kLeast}, true, true},
       {padded, {0.1F, 0.3F, kLeast / 4}, {1, 0, -kLeast}, true, true},
       {padded, {0.1F, 0.3F, -nearly / 4}, {1, 0, nearly}, true, false},
+      // A box without depth: the z slab's ends are equal, not swapped, so only the far one is rounded, and eye rays
+      // miss where it rounds down (1 / 25), not where it rounds up (1 / 3).
+      {flat, {0.2F, 0.3F, -1}, {0, 0, 25}, false, true},
+      {flat, {0.2F, 0.3F, -1}, {0, 0, 3}, true, true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(&test - cases);
@@ -650,6 +656,16 @@ TEST(Intersect, APendingChildKeepsItsEndAsAFloat) {
     EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
     EXPECT_EQ(PerOrigin(scene.context, {origin}, {{1, 0, 0}}).triangle[0], farther ? -1 : 0);
   }
+
+  // A ray that passes the root's split by more than the tolerance goes on to the upper child with its end unrounded,
+  // and misses the wall, also where it waits for the upper child beside a faster ray that visits both children.
+  const Point origin = {0x1.6468b2p-3F, 0.25F, 0.25F};
+  SplitScene scene(wall, 0, origin[0] - 2e-5F, kEmptyLeaf, {8, std::bit_cast<u32>(0x1.7f4d5p+0F)});
+  scene.box.maxX = 0x1.7f461ap+0F;
+  const KDTreeNode nodes[] = {scene.nodes[0], scene.nodes[1], scene.nodes[2], kEmptyLeaf, Holding(0)};
+  scene.context.root = nodes;
+  EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], -1);
+  EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}, {8, 0, 0}}, kFar, 2).triangle[0], -1);
 }
 
 TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
@@ -676,6 +692,16 @@ TEST(Intersect, ALongWalkWidensTheSplitTolerance) {
       EXPECT_EQ(PerOrigin(scene.context, {origin}, {ray}).triangle[0], expected);
     }
   }
+
+  // The widened tolerance is the end times 2^-23 exactly. With the face 1e6 away, the split 0.12F behind lies just
+  // beyond it from this origin, and a float nearer, within; 1.1920929e-07 in its place would take in both.
+  for (const bool nearer : {false, true}) {
+    SCOPED_TRACE(nearer);
+    SplitScene scene({{{{20, -1, -1}, {20, 3, -1}, {20, -1, 3}}}}, 0, -0.12F, Holding(0), kEmptyLeaf);
+    scene.box.maxX = 1e6F;
+    const Point origin = {nearer ? -0x1.9e8fp-11F : -0x1.9e8efep-11F, 0.375F, 0.125F};
+    EXPECT_EQ(Eye(scene.context, origin, {{1, 0, 0}}).triangle[0], nearer ? 0 : -1);
+  }
 }
 
 TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
@@ -701,6 +727,13 @@ TEST(Intersect, LaterLayersWalkToTheBoxAndThePadBeyond) {
     const Hits two = Layers(rounded.context, {-0x1.1fbd94p-2F, 0.25F, 0.25F}, {{0x1.202f34p+0F, 0, 0}}, 2);
     EXPECT_EQ(two.triangle, (std::vector<i32>{0, nearer ? 1 : -1}));
   }
+
+  // The exit is FLT_MAX at the farthest. In a box that spans the floats, a slow ray would leave it near 3e44, and the
+  // tolerance that a walk so long takes would then reach the split 1e37 behind the second layer's start, and lead to
+  // the lower child too, which holds a wall ahead.
+  SplitScene vast(mesh, 0, -1e31F, Holding(1), Holding(0));
+  vast.box = {-3e38F, -3e38F, -3e38F, 3e38F, 3e38F, 3e38F};
+  EXPECT_EQ(Layers(vast.context, {0, 0.25F, 0.25F}, {{1e-6F, 0, 0}}, 2).triangle, (std::vector<i32>{0, -1}));
 }
 
 TEST(Intersect, OfEqualHitsTheFirstStaysUnlessItWasRoundedUp) {

@@ -27,6 +27,10 @@ TEST(BoundBox, IsPaddedByTheLargestMagnitudeAndPassesOverNaN) {
   };
   EXPECT_EQ(BoxOf({1, -3, -500, 2, 40, 7}, 2), padded({1, -3, -500, 2, 40, 7}, 500));
   EXPECT_EQ(BoxOf({1, -3, -5, 2, 40, 7}, 2), padded({1, -3, -5, 2, 40, 7}, 40));
+  // The pad stays a double: rounded to float first, it would move both ends of x here, and of z, by a float.
+  constexpr f32 kOffGrid = 0x1.c2497p+0F;
+  EXPECT_EQ(BoxOf({kOffGrid, 0.5F, -kOffGrid}, 1),
+            padded({kOffGrid, 0.5F, -kOffGrid, kOffGrid, 0.5F, -kOffGrid}, kOffGrid));
   EXPECT_GT(BoxOf({0, 0, 0}, 1)[3], 0);
 
   const f32 huge = std::bit_cast<f32>(0x7F7FF971);
@@ -53,6 +57,10 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
       {{{{1, 0, 0x1.fffffep-53F}, {0, 1, 0}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1p-52F}, {0, 0, 0}}}, {0x21, 0, 0, -0x1p-52F, 0, 0, 0, 1, 1, 0}},
       {{{{1, 0, 0}, {0, 1, 0x1.fffffep-53F}, {0, 0, 0}}}, {0x80000021, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+      // N = (24.5 (1 - 2^-25), -0.5, 49) and e1 = (1, 49 (1 - 2^-25), 0): as products with 1 / 49, nP and e1Q round
+      // down to 0.5 - 2^-25 and 1 - 2^-24, where the quotients, ties of floats, would round to 0.5 and 1.
+      {{{{1, 49, 0}, {1, 98, 0.5F}, {0, 49 * 0x1p-25F, 0}}},
+       {0x21, 0x1.fffffep-2F, 0, -0x1.4e5e0ap-7F, 0, 0x1.88p-20F, 0x1.4e5e0ap-6F, 2, 0x1.4e5e0ap-6F, 0x1.fffffep-1F}},
       // In planes across x and across y.
       {{{{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}}, {0x80000006, 0, 5, 0, 0, 1, 1, -1, 0, -1}},
       {{{{0, -2, 0}, {1, -2, 0}, {0, -2, 3}}}, {0x80000012, 0, -2, 0, 0, 3, 1 / 3.0F, -1, 0, -1}},
@@ -68,6 +76,13 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(std::bit_cast<Words>(together.accel[i]), std::bit_cast<Words>(cases[i].expected)) << i;
   }
+
+  // A NaN in the first corner's x spoils the ratios of this record along x, and no word that does not depend on it.
+  const TriangleAccel spoilt = AccelOf({{{NAN, 1, 0}, {0, 0, 1}, {0, 0, 0}}});
+  EXPECT_EQ(spoilt.code, 0x06U);
+  EXPECT_TRUE(std::isnan(spoilt.nP) && std::isnan(spoilt.nQ));
+  const std::vector<f32> kept = {spoilt.planeK, spoilt.v2P, spoilt.v2Q, spoilt.e2P, spoilt.e2Q, spoilt.e1P, spoilt.e1Q};
+  EXPECT_TRUE(SameBits(kept, {0, 0, 0, 0, 1, 1, 0}));
 
   // Ties go to the earlier axis.
   EXPECT_EQ(AccelOf({{{1, -1, 0}, {0, 0, 1}, {0, 0, 0}}}).code, 0x06U);
@@ -88,11 +103,17 @@ TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
                          // A NaN in any coordinate is not a short normal.
                          {{{NAN, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
                          {{{1, 0, 0}, {0, NAN, 0}, {0, 0, 0}}},
-                         {{{1, 0, 0}, {0, 1, 0}, {0, 0, NAN}}}};
-  std::vector<f32> normals(30, 9);
-  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 10), StatusOk);
-  EXPECT_TRUE(SameBits(normals, {0, 0, 1, 0, 0.6F, -0.8F, 0,   0,   0,   0,   0,   0,   0,   0,   1,
-                                 0, 0, 1, 0, 0,    0,     NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN}));
+                         {{{1, 0, 0}, {0, 1, 0}, {0, 0, NAN}}},
+                         // Its normal's x is 49 (1 - 2^-25) and its length 49: the quotient is a tie of floats and
+                         // rounds to 1, where the product with 1 / 49 would give 1 - 2^-24, and so would the length
+                         // if x were added last.
+                         {{{0x1.87f062p-7F, 49, 0x1.88p-20F}, {0x1.f6e32p-13F, 1, 1}, {0, 0, 0}}}};
+  std::vector<f32> normals(33, 9);
+  EXPECT_EQ(veskTriangleNormal_32f(mesh.vertices.data(), mesh.triangles.data(), normals.data(), 11), StatusOk);
+  EXPECT_TRUE(SameBits(std::vector(normals.begin(), normals.begin() + 30),
+                       {0, 0, 1, 0, 0.6F, -0.8F, 0,   0,   0,   0,   0,   0,   0,   0,   1,
+                        0, 0, 1, 0, 0,    0,     NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN}));
+  EXPECT_TRUE(SameBits(std::vector(normals.begin() + 30, normals.end()), {1, -0x1.ffeb9ap-13F, 0x1.210f44p-18F}));
 }
 
 TEST(Normals, FlatOnesAreCopiedBitForBit) {
@@ -156,6 +177,12 @@ TEST(Normals, SmoothOnesRoundTheThirdWeightAndTheLengthToFloat) {
       // The first corner alone, whose length squared rounds to another float if z is not added last.
       n = {0x1.7ccp+0F, 0x1.662p+0F, 0x1.7e94f6p-26F, 0, 0, 0, 0, 0, 0};
       uv = {1, 0};
+    }
+    if (round == 2) {
+      // The corners' terms of x add up to 1 + 2^-53 - 1: added in order they cancel, and the normal is (0, 1, 0); the
+      // last two added first would leave 2^-53.
+      n = {2, 1, 0, 0x1p-51F, 0, 0, -4, 0, 0};
+      uv = {0.5F, 0.25F};
     }
     const f64 u = uv[0], v = uv[1], w = static_cast<f32>(1 - u - v);
     const auto blend = [&](int c) { return u * n[c] + v * n[3 + c] + w * n[6 + c]; };

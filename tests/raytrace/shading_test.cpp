@@ -175,10 +175,18 @@ TEST_F(Shading, DivisionWarnsOfActiveZeroDivisorsOnly) {
   ExpectScalars([&](i32 i) { return f64{dividends[i]} / s[i]; }, 0);
 
   const f32 divisors[] = {0, -0.0F, -0.0F, 0, 2, NAN, -0.0F, 0};
-  std::vector<f32> values = {3, 3, -3, 0, 1, 1, -0.0F, NAN};
+  const std::vector<f32> given = {3, 3, -3, 0, 1, 1, -0.0F, NAN};
+  std::vector<f32> values = given;
   EXPECT_EQ(veskDiv_32f_C1IM(divisors, std::vector<i32>(8).data(), values.data(), 8), StatusDivByZero);
   EXPECT_TRUE(SameBits(values, {INFINITY, INFINITY, -INFINITY, NAN, 0.5F, NAN, NAN, NAN}));
   for (int i : {3, 6, 7}) EXPECT_EQ(std::bit_cast<u32>(values[i]), 0xFFC00000) << i;
+  // Each zero divisor warns alone, whatever its dividend.
+  for (int i = 0; i < 8; ++i) {
+    if (divisors[i] != 0) continue;
+    f32 value = given[i];
+    const i32 active = 0;
+    EXPECT_EQ(veskDiv_32f_C1IM(&divisors[i], &active, &value, 1), StatusDivByZero) << i;
+  }
 
   const i32 some[] = {-1, -1, -1, -1, 0, 0, -1, -1};
   EXPECT_EQ(veskDiv_32f_C1IM(divisors, some, values.data(), 8), StatusOk);
