@@ -1,6 +1,6 @@
 // Builds of millions of triangles, at the budgets where each charge decides. Offsets beyond 2^31 elements or bytes:
 // vertices, normals, normal indices and accelerator records far into arrays whose untouched pages take no memory; each
-// result is compared with the same call on a small array.
+// result is compared with the same call on a small array. Blocks of eye rays more than 2^24 rows high or columns wide.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -189,6 +189,28 @@ TEST(HugeMeshes, FarAcceleratorRecords) {
   const Vectors shadow = {{0.2F, 0.4F, -6}};
   veskIntersectAnySO_32f(origin.data(), shadow, &occluder, &mask, 1, 1, &far);
   EXPECT_EQ(occluder, static_cast<i32>(kIndex));
+}
+
+// A block of eye rays more than 2^24 rows high, or columns wide: a row or column number that passed through a float
+// would round 2^24 + 1 to 2^24. The corner takes 2^24 off, so that the last directions are small and exact.
+TEST(HugeBlocks, EyeRaysCountRowsAndColumnsPast2To24) {
+  constexpr i32 kLength = (1 << 24) + 2;
+  const f32 right[] = {1, 0, 0}, down[] = {0, 1, 0}, none[] = {0, 0, 0};
+  for (const bool alongRows : {true, false}) {
+    const f32 corner[] = {alongRows ? 0.5F : -0x1p24F, alongRows ? -0x1p24F : 0.5F, 2};
+    const Huge<f32> planes(3 * i64{kLength});
+    f32* const dir[] = {planes.data(), planes.data() + kLength, planes.data() + 2 * i64{kLength}};
+    const ImageSize block = alongRows ? ImageSize{1, kLength} : ImageSize{kLength, 1};
+    ASSERT_EQ(veskCastEye_32f(corner, alongRows ? none : right, alongRows ? down : none, 0, 0, block, dir, block),
+              StatusOk);
+    const int axis = alongRows ? 1 : 0;
+    for (const i32 last : {-1, 0, 1}) {
+      const i64 at = kLength - 2 + last;
+      EXPECT_EQ(dir[axis][at], static_cast<f32>(last)) << "along rows " << alongRows << ", at " << at;
+      EXPECT_EQ(dir[1 - axis][at], 0.5F);
+      EXPECT_EQ(dir[2][at], 2);
+    }
+  }
 }
 
 }  // namespace
