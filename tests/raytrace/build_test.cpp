@@ -334,6 +334,18 @@ TEST(Build, TrianglesInOnePlaneOfAThickerBox) {
   TestMesh middle = {{{{0, 0, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}, {{{1, 1, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}};
   middle.vertices.insert(middle.vertices.end(), {0, 0, 0, 0, 0, 1});
   EXPECT_EQ(RootSplit(Tree(middle, Sah())), std::pair(2U, 0.5F));
+
+  // In a face at zero, the cut takes the sign of the box's bound, which is that of the first vertex of the zeros: the
+  // first +0 of the lower face, or the first -0 of the upper one, whatever the later vertices are.
+  for (const f32 zero : {0.0F, -0.0F}) {
+    TestMesh face;
+    face.vertices = {0, 0.5F, zero, 2, 0.5F, -zero, 0, 3, -zero, 1, 1, std::signbit(zero) ? -0.75F : 0.75F};
+    for (int i = 0; i < 24; ++i) face.AddTriangle(0, 1, 2);
+    const Words words = Tree(face, Sah()).Words();
+    ASSERT_GE(words.size(), 2U);
+    EXPECT_EQ(words[0] & 3, 2U);
+    EXPECT_EQ(words[1], std::bit_cast<u32>(zero)) << zero;
+  }
 }
 
 TEST(Build, TreesOfOneLeaf) {
