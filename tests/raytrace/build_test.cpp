@@ -320,6 +320,17 @@ TEST(Build, ATriangleWithANaNIsNotClippedIntoTheBounds) {
   }
 }
 
+TEST(Build, TheSweepSplitsAtItsLastEnd) {
+  // 24 triangles that reach across y and z and along x from 0 to 15/16; an unused vertex makes the box 1 long. The gap
+  // of 1/16 is no tenth, and the one split that gains is at the triangles' end: it costs 24 * (15/16 + 0.4) * 2.5 =
+  // 80.25 against a leaf's 84 and gains 24 * 3.75, above the threshold of about half of 84. Its 48 events make 16 bins
+  // of pruning from 0 to that end, which lies on the last edge.
+  TestMesh mesh;
+  mesh.vertices = {0, 0, 0, 0.9375F, 2, 0, 0, 2, 0.5F, 1, 0, 0};
+  for (int i = 0; i < 24; ++i) mesh.AddTriangle(0, 1, 2);
+  EXPECT_EQ(RootSplit(Tree(mesh, Sah())), std::pair(0U, 0.9375F));
+}
+
 TEST(Build, TrianglesInOnePlaneOfAThickerBox) {
   // 24 triangles in the plane z = 0, and an unused vertex at z = 1. The cut in the face z = 0 takes them all below.
   TestMesh mesh;
