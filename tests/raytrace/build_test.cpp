@@ -280,6 +280,13 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
   }
 }
 
+TEST(Build, OfAxesThatTieTheLaterWins) {
+  // The mesh is the same with x and z swapped, so that their cheapest splits, at 1, cost the same to the bit. The
+  // longest axis, y, is searched first and z before x; z wins.
+  const TestMesh mesh = {{{{0, 0, 0}, {1, 8, 0}, {0, 8, 1}}}, {{{6, 0, 6}, {5, 8, 6}, {6, 8, 5}}}};
+  EXPECT_EQ(RootSplit(Tree(mesh, Sah())), std::pair(2U, 1.0F));
+}
+
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
   // Each corner of a triangle, the last corner in the mesh's last vertex. The first vertex, where the root's box
   // starts, is never NaN here.
