@@ -280,6 +280,13 @@ TEST(Build, AGapWiderThanATenthOfTheBoxIsCutOff) {
   }
 }
 
+TEST(Build, OfAxesThatTieTheLaterWins) {
+  // The mesh is the same with x and z swapped, so that their cheapest splits, at 1, cost the same to the bit. The
+  // longest axis, y, is searched first and z before x; z wins.
+  const TestMesh mesh = {{{{0, 0, 0}, {1, 8, 0}, {0, 8, 1}}}, {{{6, 0, 6}, {5, 8, 6}, {6, 8, 5}}}};
+  EXPECT_EQ(RootSplit(Tree(mesh, Sah())), std::pair(2U, 1.0F));
+}
+
 TEST(Build, ATriangleWithANaNIsAPointInTheLowestCornerOfTheRoot) {
   // Each corner of a triangle, the last corner in the mesh's last vertex. The first vertex, where the root's box
   // starts, is never NaN here.
@@ -320,6 +327,17 @@ TEST(Build, ATriangleWithANaNIsNotClippedIntoTheBounds) {
   }
 }
 
+TEST(Build, TheSweepSplitsAtItsLastEnd) {
+  // 24 triangles that reach across y and z and along x from 0 to 15/16; an unused vertex makes the box 1 long. The gap
+  // of 1/16 is no tenth, and the one split that gains is at the triangles' end: it costs 24 * (15/16 + 0.4) * 2.5 =
+  // 80.25 against a leaf's 84 and gains 24 * 3.75, above the threshold of about half of 84. Its 48 events make 16 bins
+  // of pruning from 0 to that end, which lies on the last edge.
+  TestMesh mesh;
+  mesh.vertices = {0, 0, 0, 0.9375F, 2, 0, 0, 2, 0.5F, 1, 0, 0};
+  for (int i = 0; i < 24; ++i) mesh.AddTriangle(0, 1, 2);
+  EXPECT_EQ(RootSplit(Tree(mesh, Sah())), std::pair(0U, 0.9375F));
+}
+
 TEST(Build, TrianglesInOnePlaneOfAThickerBox) {
   // 24 triangles in the plane z = 0, and an unused vertex at z = 1. The cut in the face z = 0 takes them all below.
   TestMesh mesh;
@@ -334,6 +352,18 @@ TEST(Build, TrianglesInOnePlaneOfAThickerBox) {
   TestMesh middle = {{{{0, 0, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}, {{{1, 1, 0.5F}, {1, 0, 0.5F}, {0, 1, 0.5F}}}};
   middle.vertices.insert(middle.vertices.end(), {0, 0, 0, 0, 0, 1});
   EXPECT_EQ(RootSplit(Tree(middle, Sah())), std::pair(2U, 0.5F));
+
+  // In a face at zero, the cut takes the sign of the box's bound, which is that of the first vertex of the zeros: the
+  // first +0 of the lower face, or the first -0 of the upper one, whatever the later vertices are.
+  for (const f32 zero : {0.0F, -0.0F}) {
+    TestMesh face;
+    face.vertices = {0, 0.5F, zero, 2, 0.5F, -zero, 0, 3, -zero, 1, 1, std::signbit(zero) ? -0.75F : 0.75F};
+    for (int i = 0; i < 24; ++i) face.AddTriangle(0, 1, 2);
+    const Words words = Tree(face, Sah()).Words();
+    ASSERT_GE(words.size(), 2U);
+    EXPECT_EQ(words[0] & 3, 2U);
+    EXPECT_EQ(words[1], std::bit_cast<u32>(zero)) << zero;
+  }
 }
 
 TEST(Build, TreesOfOneLeaf) {
@@ -444,6 +474,34 @@ TEST(Build, BoundsThatAreNotFinite) {
       const BoundBox bounds = std::bit_cast<BoundBox>(box);
       EXPECT_EQ(Tree(mesh, Sah(1, 30, &bounds)).Words(), expected) << field << ", " << bound;
     }
+  }
+}
+
+// The records that go with a tree.
+
+TEST(BoundBox, EachEndIsPaddedInDoubleAndRoundedOnce) {
+  // The largest magnitude is 43.52092742919922 of the lower x: its pad, 43.52092742919922 * 1e-4F, is no float. Added
+  // to the upper x and rounded once, it gives 14.310641288757324; rounded first, a unit more.
+  const f32 lo = -43.52092742919922F, hi = 14.306289672851562F;
+  const f32 vertices[] = {lo, 1, -2, hi, 3, 0.5F};
+  BoundBox box;
+  ASSERT_EQ(veskSetBoundBox_32f(vertices, 2, &box), StatusOk);
+  const f64 pad = 43.52092742919922 * f64{1e-4F};
+  EXPECT_EQ(box.maxX, 14.310641288757324F);
+  EXPECT_EQ(box.maxX, static_cast<f32>(hi + pad));
+  EXPECT_EQ(box.minX, static_cast<f32>(lo - pad));
+}
+
+TEST(TriangleAccel, ANormalThatIsNaNAlongItsAxisIsNoDegenerateOne) {
+  // The third corner is NaN in x and y, and so is every component of the normal: its largest is taken to be x's, and
+  // only N[k] = 0 makes the record all zero. Every field that comes from the NaNs is NaN; the corner's z is kept.
+  const TestMesh mesh = {{{{1, 0, 0}, {0, 1, 0}, {NAN, NAN, 0.25F}}}};
+  TriangleAccel accel;
+  ASSERT_EQ(veskTriangleAccelInit(&accel, mesh.vertices.data(), mesh.triangles.data(), 1), StatusOk);
+  EXPECT_EQ(accel.code, 0x06U);
+  EXPECT_EQ(accel.v2Q, 0.25F);
+  for (const f32 field : {accel.nP, accel.planeK, accel.nQ, accel.v2P, accel.e2P, accel.e2Q, accel.e1P, accel.e1Q}) {
+    EXPECT_TRUE(std::isnan(field));
   }
 }
 

@@ -60,6 +60,12 @@ TEST(BuildMemory, ARequestMustEndBeforeItsBlockAndALargeOneGetsItsOwn) {
   large[kPerChunk + 9] = 1;
   EXPECT_EQ(pool.Take(1), nullptr);
   EXPECT_EQ(budget.Status(), StatusMemAlloc);
+  // Such a block is charged its elements and a descriptor, to the byte.
+  for (const i64 spare : {0, -1}) {
+    Budget exact(i64{kPerChunk + 10} * 4 + 20 + spare);
+    ChunkPool<i32, 4> own(exact);
+    EXPECT_EQ(own.Take(kPerChunk + 10) != nullptr, spare == 0) << spare;
+  }
 
   Budget other(0);
   StackPool<i32, 4> stack(other, 0);

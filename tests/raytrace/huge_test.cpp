@@ -30,6 +30,14 @@ TEST(HugeBuilds, EachChargeOfTheBudgetDecidesAtItsScale) {
     EXPECT_EQ(tree.status, StatusOk) << triangles;
     EXPECT_EQ(tree.bytes, 16 + 4 * triangles) << triangles;
   }
+
+  // Of 4,194,304 to 5,592,404 triangles, four chunks hold the pointers and the indices take a block of their own, the
+  // fifth request: the charges of the state and of the five descriptors, 304 bytes, are a multiple of 16, and the
+  // budget can end on the last byte of that block. With a record stack of 11 blocks (4,660,338 to 5,126,371
+  // triangles), 20 bytes a triangle and 268,435,760 more fill 350 MiB exactly at 4,928,292 triangles.
+  for (const auto& [triangles, expected] : {std::pair(4928292, StatusOk), std::pair(4928293, StatusMemAlloc)}) {
+    EXPECT_EQ(Tree(Degenerate(3, triangles), {KDTreeAlgSAH, 0, 1, 350, nullptr}).status, expected) << triangles;
+  }
 }
 
 // `large` triangles over the whole box, from its edge x = 0 to its far edge, then `thin` slivers a unit apart along x,
