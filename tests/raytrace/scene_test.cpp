@@ -37,6 +37,19 @@ TEST(BoundBox, IsPaddedByTheLargestMagnitudeAndPassesOverNaN) {
   EXPECT_EQ(BoxOf({0}, 0), (std::array{huge, huge, huge, -huge, -huge, -huge}));
 }
 
+TEST(BoundBox, EachEndIsPaddedInDoubleAndRoundedOnce) {
+  // The largest magnitude is 43.52092742919922 of the lower x: its pad, 43.52092742919922 * 1e-4F, is no float. Added
+  // to the upper x and rounded once, it gives 14.310641288757324; rounded first, a unit more.
+  const f32 lo = -43.52092742919922F, hi = 14.306289672851562F;
+  const f32 vertices[] = {lo, 1, -2, hi, 3, 0.5F};
+  BoundBox box;
+  ASSERT_EQ(veskSetBoundBox_32f(vertices, 2, &box), StatusOk);
+  const f64 pad = 43.52092742919922 * f64{1e-4F};
+  EXPECT_EQ(box.maxX, 14.310641288757324F);
+  EXPECT_EQ(box.maxX, static_cast<f32>(hi + pad));
+  EXPECT_EQ(box.minX, static_cast<f32>(lo - pad));
+}
+
 TriangleAccel AccelOf(const Corners& corners) { return Scene({corners}, kOneLeaf).accel[0]; }
 
 TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
@@ -88,6 +101,19 @@ TEST(TriangleAccel, ProjectsAlongTheDominantAxis) {
   EXPECT_EQ(AccelOf({{{1, -1, 0}, {0, 0, 1}, {0, 0, 0}}}).code, 0x06U);
   EXPECT_EQ(AccelOf({{{1, 0, -1}, {0, 1, 0}, {0, 0, 0}}}).code, 0x06U);
   EXPECT_EQ(AccelOf({{{0, 1, -1}, {1, 0, 0}, {0, 0, 0}}}).code, 0x12U);
+}
+
+TEST(TriangleAccel, ANormalThatIsNaNAlongItsAxisIsNoDegenerateOne) {
+  // The third corner is NaN in x and y, and so is every component of the normal: its largest is taken to be x's, and
+  // only N[k] = 0 makes the record all zero. Every field that comes from the NaNs is NaN; the corner's z is kept.
+  const TestMesh mesh = {{{{1, 0, 0}, {0, 1, 0}, {NAN, NAN, 0.25F}}}};
+  TriangleAccel accel;
+  ASSERT_EQ(veskTriangleAccelInit(&accel, mesh.vertices.data(), mesh.triangles.data(), 1), StatusOk);
+  EXPECT_EQ(accel.code, 0x06U);
+  EXPECT_EQ(accel.v2Q, 0.25F);
+  for (const f32 field : {accel.nP, accel.planeK, accel.nQ, accel.v2P, accel.e2P, accel.e2Q, accel.e1P, accel.e1Q}) {
+    EXPECT_TRUE(std::isnan(field));
+  }
 }
 
 TEST(Normals, OfTrianglesFollowTheRightHandAndVanishWhenTiny) {
