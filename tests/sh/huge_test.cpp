@@ -110,11 +110,7 @@ TEST(HugeRecord, ReachesTheLastFactorOfTheHighestBand) {
 // Orders whose squares lie past 2^24, so that none of the formulas' terms may go through a float.
 TEST(HugeRecord, HoldsEveryFactorOfTheBandsPastFloatSquares) {
   constexpr int kBand = 4500;
-  const Record record(kBand, SHModeRecurrence);
-  for (int band = 4096; band <= kBand; ++band) {
-    const int first = band * (band + 1) / 2;
-    EXPECT_TRUE(HoldsTheFactorsOfBand(band, record->recurZ + first, record->recurPrev + first));
-  }
+  EXPECT_TRUE(HoldsTheFactorsOfBands(Record(kBand, SHModeRecurrence).get(), 4096, kBand));
 }
 
 }  // namespace

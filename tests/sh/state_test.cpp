@@ -66,11 +66,7 @@ TEST(HarmonicsRecord, HoldsTheWorkedFactorsAndZerosElsewhere) {
 
 TEST(HarmonicsRecord, HoldsEachFactorRoundedOnce) {
   constexpr int kBands = 40;
-  const Record record(kBands, SHModeRecurrence);
-  for (int band = 2; band <= kBands; ++band) {
-    const int first = band * (band + 1) / 2;
-    EXPECT_TRUE(HoldsTheFactorsOfBand(band, record->recurZ + first, record->recurPrev + first));
-  }
+  EXPECT_TRUE(HoldsTheFactorsOfBands(Record(kBands, SHModeRecurrence).get(), 2, kBands));
 }
 
 TEST(HarmonicsRecord, FactorsSurviveProductsBeyond32Bits) {

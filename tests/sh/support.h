@@ -61,6 +61,14 @@ inline testing::AssertionResult HoldsTheFactorsOfBand(int band, const f32* z, co
   return testing::AssertionSuccess();
 }
 
+inline testing::AssertionResult HoldsTheFactorsOfBands(const SHState_32f* record, int first, int last) {
+  for (int band = first; band <= last; ++band) {
+    const int entry = band * (band + 1) / 2;
+    if (auto held = HoldsTheFactorsOfBand(band, record->recurZ + entry, record->recurPrev + entry); !held) return held;
+  }
+  return testing::AssertionSuccess();
+}
+
 struct DirectionSet {
   i32 Size() const { return static_cast<i32>(x.size()); }
 
