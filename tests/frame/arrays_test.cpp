@@ -78,7 +78,8 @@ TEST(Arrays, DotProductKeepsDoublePrecisionUntilTheEnd) {
   EXPECT_EQ(result, 0);
 }
 
-// 1 + 2^60 is 2^60 in double precision, so only the sum in index order loses the 1. A sum that starts from +0 turns
+// 1 + 2^60 is 2^60 in double precision, so only the sum in index order loses the 1. A product is not rounded to float:
+// (1 + 2^-23)^2 keeps its 2^-46. A sum that starts from +0 turns
 // a lone -0 into +0; a count below 1 gives +0 too. Every term counts, also a zero one against an infinite one, and a
 // NaN in either array, first or last.
 TEST(Arrays, DotProductAddsInIndexOrderFromPositiveZero) {
@@ -103,6 +104,7 @@ TEST(Arrays, DotProductAddsInIndexOrderFromPositiveZero) {
       {{kNaN, 1, 1}, {0, 1, 1}, 3, kNaN},
       {{1, 1, 0}, {1, 1, kNaN}, 3, kNaN},
       {{1, 1, kNaN}, {1, 1, 2}, 2, 2},
+      {{0x1.000002p0F, -1}, {0x1.000002p0F, 0x1.000004p0F}, 2, 0x1p-46F},
   };
   for (const auto& c : cases) {
     f32 result = 5;

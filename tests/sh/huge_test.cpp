@@ -101,9 +101,16 @@ TEST(HugeRecord, ReachesTheLastFactorOfTheHighestBand) {
   EXPECT_EQ(last[0], static_cast<f32>((1 / l - 1) * std::sqrt((2 * l + 1) / (2 * l - 3))));
   EXPECT_EQ(last[1], static_cast<f32>(-std::sqrt((2 * l + 1) * ((l - 1) * (l - 1) - 1) / ((2 * l - 3) * (l * l - 1)))));
   EXPECT_EQ(std::bit_cast<u32>(last[kBand - 1]), 0x80000000);
+  EXPECT_TRUE(HoldsTheFactorsOfBand(kBand, nullptr, last));
   EXPECT_TRUE(std::all_of(reinterpret_cast<const u8*>(last + kBand), static_cast<const u8*>(block.data() + size),
                           [](u8 b) { return b == 0; }));
   EXPECT_TRUE(IsCanary(block.data() + size, block.data() + size + 4096));
+}
+
+// Orders whose squares lie past 2^24, so that none of the formulas' terms may go through a float.
+TEST(HugeRecord, HoldsEveryFactorOfTheBandsPastFloatSquares) {
+  constexpr int kBand = 4500;
+  EXPECT_TRUE(HoldsTheFactorsOfBands(Record(kBand, SHModeRecurrence).get(), 4096, kBand));
 }
 
 }  // namespace

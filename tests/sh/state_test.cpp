@@ -64,28 +64,9 @@ TEST(HarmonicsRecord, HoldsTheWorkedFactorsAndZerosElsewhere) {
   EXPECT_TRUE(std::all_of(&direct->mode + 1, AddBytes(&direct->mode, kHeader - 4), [](i32 word) { return word == 0; }));
 }
 
-// Each factor as its formula gives it in double precision, rounded once. The integer terms are exact.
 TEST(HarmonicsRecord, HoldsEachFactorRoundedOnce) {
   constexpr int kBands = 40;
-  const Record record(kBands, SHModeRecurrence);
-  for (int band = 2; band <= kBands; ++band) {
-    const f64 l = band;
-    for (int order = 0; order <= band; ++order) {
-      const f64 m = order;
-      f64 z = std::sqrt((4 * l * l - 1) / (l * l - m * m));
-      f64 prev = -std::sqrt((2 * l + 1) * ((l - 1) * (l - 1) - m * m) / ((2 * l - 3) * (l * l - m * m)));
-      if (order == 0) {
-        z = std::sqrt(4 * l * l - 1) / l;
-        prev = (1 / l - 1) * std::sqrt((2 * l + 1) / (2 * l - 3));
-      } else if (order == band) {
-        z = -std::sqrt((2 * l + 1) / (2 * l));
-        prev = 0;
-      }
-      const int entry = band * (band + 1) / 2 + order;
-      EXPECT_TRUE(SameBits(record->recurZ[entry], static_cast<f32>(z))) << band << ", " << order;
-      EXPECT_TRUE(SameBits(record->recurPrev[entry], static_cast<f32>(prev))) << band << ", " << order;
-    }
-  }
+  EXPECT_TRUE(HoldsTheFactorsOfBands(Record(kBands, SHModeRecurrence).get(), 2, kBands));
 }
 
 TEST(HarmonicsRecord, FactorsSurviveProductsBeyond32Bits) {

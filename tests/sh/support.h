@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/support/bits.h"
 #include "tests/support/guarded.h"
 #include "tests/support/random.h"
 #include "vesk/vesk.h"
@@ -37,6 +38,36 @@ class Record {
  private:
   GuardedBytes bytes_;
 };
+
+// The factors of band l >= 2 in a record of the recurrence mode, from order 0 on in each table: each formula in double
+// precision, rounded once, the integer terms exact. `z` may be null, to hold the second table alone.
+inline testing::AssertionResult HoldsTheFactorsOfBand(int band, const f32* z, const f32* prev) {
+  const f64 l = band;
+  for (int order = 0; order <= band; ++order) {
+    const f64 m = order;
+    f64 a = std::sqrt((4 * l * l - 1) / (l * l - m * m));
+    f64 b = -std::sqrt((2 * l + 1) * ((l - 1) * (l - 1) - m * m) / ((2 * l - 3) * (l * l - m * m)));
+    if (order == 0) {
+      a = std::sqrt(4 * l * l - 1) / l;
+      b = (1 / l - 1) * std::sqrt((2 * l + 1) / (2 * l - 3));
+    } else if (order == band) {
+      a = -std::sqrt((2 * l + 1) / (2 * l));
+      b = 0;
+    }
+    if ((z != nullptr && !SameBits(z[order], static_cast<f32>(a))) || !SameBits(prev[order], static_cast<f32>(b))) {
+      return testing::AssertionFailure() << "band " << band << ", order " << order;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+inline testing::AssertionResult HoldsTheFactorsOfBands(const SHState_32f* record, int first, int last) {
+  for (int band = first; band <= last; ++band) {
+    const int entry = band * (band + 1) / 2;
+    if (auto held = HoldsTheFactorsOfBand(band, record->recurZ + entry, record->recurPrev + entry); !held) return held;
+  }
+  return testing::AssertionSuccess();
+}
 
 struct DirectionSet {
   i32 Size() const { return static_cast<i32>(x.size()); }
