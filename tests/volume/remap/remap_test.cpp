@@ -135,18 +135,23 @@ TEST(Remap, SumsInTheStatedOrder) {
   }
 }
 
-TEST(Remap, TrilinearAddsTheBiasLast) {
+template <class T>
+class RemapIntegers : public testing::Test {};
+TYPED_TEST_SUITE(RemapIntegers, IntegerVoxelTypes);
+
+TYPED_TEST(RemapIntegers, TrilinearAddsTheBiasLast) {
+  using T = TypeParam;
   constexpr f32 kX = 0.4999999F;
-  StridedVolume<u16> src({2, 2, 2});
+  StridedVolume<T> src({2, 2, 2});
   int differences = 0;
-  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+  for (i32 level = 1; level < std::numeric_limits<T>::max(); level = 2 * level + 1) {
     src.Fill([&](i32 x, i32, i32 z) { return level + x - z; });
     const f64 front = level + f64{kX}, back = (level - 1) + f64{kX};
     for (i32 i = -8; i <= 8; ++i) {
       const f32 z = static_cast<f32>(kX + 0.5000001 - 1 + i * level * 0x1p-55);
-      const u16 value = ValueAt(src, {kX, 0, z}, InterLinear);
-      EXPECT_EQ(value, static_cast<u16>((front + (back - front) * z) + 0.5000001));
-      differences += value != static_cast<u16>((front + 0.5000001) + (back - front) * z);
+      const T value = ValueAt(src, {kX, 0, z}, InterLinear);
+      EXPECT_EQ(value, static_cast<T>((front + (back - front) * z) + 0.5000001)) << level << ", " << i;
+      differences += value != static_cast<T>((front + 0.5000001) + (back - front) * z);
     }
   }
   EXPECT_GT(differences, 0);

@@ -167,17 +167,22 @@ TEST(Warp, InvertsInTheStatedOrder) {
   }
 }
 
-TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
-  StridedVolume<u16> src({2, 2, 2});
-  const StridedVolume<u16> dst({1, 1, 1});
+template <class T>
+class WarpIntegers : public testing::Test {};
+TYPED_TEST_SUITE(WarpIntegers, IntegerVoxelTypes);
+
+TYPED_TEST(WarpIntegers, TrilinearAddsTheBiasBeforeTheZStep) {
+  using T = TypeParam;
+  StridedVolume<T> src({2, 2, 2});
+  const StridedVolume<T> dst({1, 1, 1});
   int differences = 0;
-  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+  for (i32 level = 1; level < std::numeric_limits<T>::max(); level = 2 * level + 1) {
     src.Fill([&](i32, i32, i32 z) { return level - z; });
     for (i32 i = -8; i <= 8; ++i) {
       const f64 z = 0.5000001 + i * level * 0x1p-55;
-      ASSERT_EQ(WarpCall<u16>(src, dst, Shift(0, 0, -z), InterLinear).Run(), StatusOk);
-      EXPECT_EQ(dst.At(0, 0, 0), static_cast<u16>((level + 0.5000001) - z));
-      differences += dst.At(0, 0, 0) != static_cast<u16>((level - z) + 0.5000001);
+      ASSERT_EQ(WarpCall<T>(src, dst, Shift(0, 0, -z), InterLinear).Run(), StatusOk);
+      EXPECT_EQ(dst.At(0, 0, 0), static_cast<T>((level + 0.5000001) - z)) << level << ", " << i;
+      differences += dst.At(0, 0, 0) != static_cast<T>((level - z) + 0.5000001);
     }
   }
   EXPECT_GT(differences, 0);
