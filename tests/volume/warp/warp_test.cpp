@@ -49,6 +49,9 @@ TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
       {{7, 6, 5}, {2, 1, 1, 4, 4, 1}, {{{1.6, 0.2, 0.3, 3}, {0, 1.25, -0.7, 2}, {0, 0, 1, 2}}}},
       {{7, 6, 5}, {1, 2, 4, 4, 4, 1}, {{{1.6, 0.2, 0.3, 3}, {0, 1.25, -0.7, 2}, {0, 0, 1, -1}}}},
       {{9, 3, 6}, {0, 0, 0, 9, 3, 6}, {{{7, 0, 1, 0}, {0, 3, 0, 0}, {0.1, 0, 1, 0}}}},
+      // The first plane's base, (-0.1 - 0.2) - 2 * 1.35, is -3 exactly: column 3 of row 1 lands on the face x = 0,
+      // where -0.1 + (-0.2 - 2 * 1.35) would land a hair outside.
+      {{8, 7, 6}, {0, 0, 0, 8, 7, 6}, {{{1, 0.1, 1.35, 0.2}, {0, 1, 0, 0}, {0, 0, 1, 0}}}},
       // Boxes that end at the first or second voxel of an axis, reached by positions that the inverse keeps whole
       // along it: the trilinear pair (0, 0), and the cubic taps 0, 0, 1, 2 that reach past the box.
       {{6, 5, 7}, {0, 0, 0, 2, 1, 2}, {{{3.3, 0, 0.2, 4}, {0, 1, 0, 1}, {0.1, 0, 2.7, 0}}}},
