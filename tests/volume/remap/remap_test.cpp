@@ -53,15 +53,22 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
                // Boxes that end at the first or second voxel of an axis: the trilinear pair (0, 0), and the cubic
                // taps 0, 0, 1, 2 that reach past the box.
                {{5, 4, 6}, {0, 0, 0, 2, 1, 1}},
-               {{4, 6, 5}, {0, 0, 0, 1, 2, 2}}};
+               {{4, 6, 5}, {0, 0, 0, 1, 2, 2}},
+               // Wider than a block of the samplers.
+               {{70, 4, 5}, {2, 1, 0, 67, 3, 5}}};
   Random random(1);
   for (const auto& c : cases) {
     const VeskCuboid voi = c.voi;
-    // Row 0 is one long run inside the box, and the others are broken by positions outside it.
+    // Row 0 is one long run inside the box, and the others are broken by positions outside it: special values, and
+    // the floats next to either end of the box on the axis.
+    const i32 first[] = {voi.x, voi.y, voi.z};
+    const i32 last[] = {voi.x + voi.width - 1, std::min(voi.y + voi.height, c.extent.height) - 1,
+                        voi.z + voi.depth - 1};
     const auto position = [&](i32, i32 y, i32) {
-      Xyz p = {AnyCoordinate(random, voi.x, voi.x + voi.width - 1),
-               AnyCoordinate(random, voi.y, std::min(voi.y + voi.height, c.extent.height) - 1),
-               AnyCoordinate(random, voi.z, voi.z + voi.depth - 1)};
+      Xyz p = {AnyCoordinate(random, first[0], last[0]), AnyCoordinate(random, first[1], last[1]),
+               AnyCoordinate(random, first[2], last[2])};
+      if (y == 0 || random.Int(0, 5) != 0) return p;
+      const int axis = random.Int(0, 2);
       const f64 strays[] = {kNaN,
                             kSignallingNaN,
                             HUGE_VAL,
@@ -71,8 +78,10 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
                             0.999,
                             c.extent.depth - 0.999,
                             c.extent.width - 0.999,
-                            c.extent.height - 0.999};
-      if (y > 0 && random.Int(0, 5) == 0) p[random.Int(0, 2)] = random.Pick(strays);
+                            c.extent.height - 0.999,
+                            std::nextafter(static_cast<f32>(first[axis]), -HUGE_VALF),
+                            std::nextafter(static_cast<f32>(last[axis]), HUGE_VALF)};
+      p[axis] = random.Pick(strays);
       return p;
     };
     for (const bool reversed : {false, true}) {
