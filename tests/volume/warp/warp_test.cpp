@@ -170,6 +170,33 @@ TEST(Warp, InvertsInTheStatedOrder) {
   }
 }
 
+// One voxel of the source holds s and the rest 0, and y and z lie on voxel centres: the result is s times the weight of
+// one tap along x, rounded once to float. The warp's positions are doubles, so a fraction can take all 52 bits, and
+// with these the products of the kernels' nested forms are no longer exact. Each s was searched for to put the product
+// within a double's rounding of a tie between two floats, so a weight off in its last bit rounds the other way.
+TEST(Warp, WeighsEachTapInTheNestedFormOfItsKernel) {
+  const struct {
+    i32 code;
+    f64 t;
+    i32 column;  // The tap at 1 or at 2.
+    f32 s;
+  } cases[] = {{InterCubicCatmullRom, 0x1.9675ec6cb0f2ap-1, 1, 0x1.235382p+0F},
+               {InterCubicCatmullRom, 0x1.fae0a45d263fp-1, 1, 0x1.157344p+0F},
+               {InterCubicLagrange, 0x1.29e895b391e6p-2, 1, 0x1.dc6ca2p+0F},
+               {InterCubicLagrange, 0x1.093e26f8d3fbp-1, 2, 0x1.c24f32p+0F}};
+  for (const auto& c : cases) {
+    StridedVolume<f32> src({5, 4, 4});
+    src.Fill([&](i32 x, i32 y, i32 z) { return x == c.column && y == 1 && z == 1 ? c.s : 0; });
+    StridedVolume<f32> dst({2, 2, 2});
+    WarpCall<f32> call(src, dst, Shift(-c.t, 0, 0), c.code);
+    call.dstVoi = {1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(call.Run(), StatusOk);
+    const f64 d = c.column == 1 ? c.t : 1 - c.t;
+    EXPECT_TRUE(SameBits(dst.At(1, 1, 1), static_cast<f32>(c.s * CubicKernel(c.code, d)))) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
 template <class T>
 class WarpIntegers : public testing::Test {};
 TYPED_TEST_SUITE(WarpIntegers, IntegerVoxelTypes);
