@@ -175,7 +175,7 @@ TEST(Warp, InvertsInTheStatedOrder) {
 // fraction can take all 52 bits, and with these the products of the kernels' nested forms are no longer exact. Each s
 // was searched for to put the result within a double's rounding of a tie between two floats, so that the tap's weight
 // one unit in the last place higher or lower, or in another bracketing, rounds the other way. The first rows are for
-// bracketings of the inner pieces; then each tap of each kernel, off upward and downward.
+// other bracketings of some pieces; then each tap of each kernel, off upward and downward.
 TEST(Warp, WeighsEachTapInTheNestedFormOfItsKernel) {
   const struct {
     i32 code;
@@ -186,6 +186,10 @@ TEST(Warp, WeighsEachTapInTheNestedFormOfItsKernel) {
                {InterCubicCatmullRom, 0x1.fae0a45d263fp-1, 1, 0x1.157344p+0F},
                {InterCubicLagrange, 0x1.29e895b391e6p-2, 1, 0x1.dc6ca2p+0F},
                {InterCubicLagrange, 0x1.093e26f8d3fbp-1, 2, 0x1.c24f32p+0F},
+               {InterCubicB05C03, 0x1.c7b55b20e86p-7, 2, 0x1.7eac3ap+0F},
+               {InterCubicB05C03, 0x1.c5621fa6392p-4, 2, 0x1.a7cd38p+0F},
+               {InterCubicBSpline, 0x1.d2f3d122e715ep-1, 0, 0x1.0014dp+0F},
+               {InterCubicBSpline, 0x1.f580f891f84p-4, 3, 0x1.018a62p+0F},
                {InterCubicLagrange, 0x1.639203d52381p-1, 0, 0x1.59173p+0F},
                {InterCubicLagrange, 0x1.445b24d0ff6e8p-1, 0, 0x1.a578p+0F},
                {InterCubicLagrange, 0x1.fa664e837a1ap-4, 1, 0x1.496c4ep+0F},
