@@ -170,6 +170,38 @@ TEST(Warp, InvertsInTheStatedOrder) {
   }
 }
 
+// Each matrix takes a source voxel to a destination voxel, whose position comes back onto a face of the source box in
+// x, in y and in z in turn, only with the translation of the inverse summed in its stated order. Other expansions of
+// the same determinant land a hair outside.
+TEST(Warp, TranslatesInTheStatedOrder) {
+  const StridedVolume<u8> src = Noise<u8>({8, 6, 7});
+  const struct {
+    VeskCuboid dstVoi, srcVoi;
+    std::array<i32, 3> voxel;  // The source voxel.
+    WarpAffineCoeffs3D matrix;
+  } cases[] = {{{4, 7, 1, 1, 1, 1},
+                {4, 1, 2, 2, 2, 2},
+                {5, 1, 2},
+                {{{0.8, 1.7, 0.5, -2.7}, {1.4, -1.1, -1.9, 4.9}, {0, 0.9, -0.5, 1.1}}}},
+               {{5, 8, 5, 1, 1, 1},
+                {1, 2, 3, 2, 2, 2},
+                {1, 2, 4},
+                {{{0.7, 0.4, 0.5, 1.5}, {1.8, -1.9, 0.9, 6.4}, {-1.7, -0.8, -0.7, 11.1}}}},
+               {{2, 0, 0, 1, 1, 1},
+                {4, 1, 2, 2, 2, 2},
+                {5, 2, 2},
+                {{{1.2, -1.1, -1.8, 1.8}, {-0.4, 0.8, -1.2, 2.8}, {1.9, -1.9, -1.2, -3.3}}}}};
+  for (const auto& c : cases) {
+    StridedVolume<u8> dst({6, 9, 6});
+    WarpCall<u8> call(src, dst, c.matrix, InterNearest);
+    call.srcVoi = c.srcVoi;
+    call.dstVoi = c.dstVoi;
+    ASSERT_EQ(call.Run(), StatusOk);
+    EXPECT_EQ(dst.At(c.dstVoi.x, c.dstVoi.y, c.dstVoi.z), src.At(c.voxel[0], c.voxel[1], c.voxel[2])) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
 // One voxel of the source holds s and the rest 0, and y and z lie on voxel centres: the result is s times the weight of
 // one tap along x, then twice the weight at distance 0, rounded once to float. The warp's positions are doubles, so a
 // fraction can take all 52 bits, and with these the products of the kernels' nested forms are no longer exact. Each s
