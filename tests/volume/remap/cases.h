@@ -17,6 +17,7 @@
 namespace vesk::test {
 
 using VoxelTypes = testing::Types<u8, u16, f32>;
+using IntegerVoxelTypes = testing::Types<u8, u16>;
 
 // A third of the voxels are zero: beside them, a float result shows the last bits of its position and weights.
 template <class T>

@@ -37,19 +37,38 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
   const struct {
     VeskVolume extent;
     VeskCuboid voi;
-  } cases[] = {{{11, 7, 6}, {0, 0, 0, 11, 7, 6}}, {{6, 5, 4}, {1, 0, 2, 4, 9, 2}}, {{6, 5, 4}, {2, 1, 0, 1, 1, 3}},
-               {{4, 6, 5}, {1, 3, 2, 1, 1, 1}},   {{5, 7, 6}, {3, 1, 0, 2, 5, 2}}, {{3, 6, 5}, {0, 0, 0, 3, 6, 5}},
-               {{6, 3, 5}, {1, 0, 2, 5, 3, 3}},   {{5, 6, 3}, {2, 3, 1, 3, 3, 2}}, {{6, 7, 2}, {0, 0, 0, 6, 7, 2}},
-               {{7, 1, 4}, {0, 0, 0, 7, 1, 4}},   {{1, 5, 4}, {0, 1, 2, 1, 4, 2}}, {{6, 5, 4}, {1, 2, 1, 4, 2, 1}},
-               {{5, 4, 6}, {0, 1, 5, 4, 3, 1}}};
+  } cases[] = {{{11, 7, 6}, {0, 0, 0, 11, 7, 6}},
+               {{6, 5, 4}, {1, 0, 2, 4, 9, 2}},
+               {{6, 5, 4}, {2, 1, 0, 1, 1, 3}},
+               {{4, 6, 5}, {1, 3, 2, 1, 1, 1}},
+               {{5, 7, 6}, {3, 1, 0, 2, 5, 2}},
+               {{3, 6, 5}, {0, 0, 0, 3, 6, 5}},
+               {{6, 3, 5}, {1, 0, 2, 5, 3, 3}},
+               {{5, 6, 3}, {2, 3, 1, 3, 3, 2}},
+               {{6, 7, 2}, {0, 0, 0, 6, 7, 2}},
+               {{7, 1, 4}, {0, 0, 0, 7, 1, 4}},
+               {{1, 5, 4}, {0, 1, 2, 1, 4, 2}},
+               {{6, 5, 4}, {1, 2, 1, 4, 2, 1}},
+               {{5, 4, 6}, {0, 1, 5, 4, 3, 1}},
+               // Boxes that end at the first or second voxel of an axis: the trilinear pair (0, 0), and the cubic
+               // taps 0, 0, 1, 2 that reach past the box.
+               {{5, 4, 6}, {0, 0, 0, 2, 1, 1}},
+               {{4, 6, 5}, {0, 0, 0, 1, 2, 2}},
+               // Wider than a block of the samplers.
+               {{70, 4, 5}, {2, 1, 0, 67, 3, 5}}};
   Random random(1);
   for (const auto& c : cases) {
     const VeskCuboid voi = c.voi;
-    // Row 0 is one long run inside the box, and the others are broken by positions outside it.
+    // Row 0 is one long run inside the box, and the others are broken by positions outside it: special values, and
+    // the floats next to either end of the box on the axis.
+    const i32 first[] = {voi.x, voi.y, voi.z};
+    const i32 last[] = {voi.x + voi.width - 1, std::min(voi.y + voi.height, c.extent.height) - 1,
+                        voi.z + voi.depth - 1};
     const auto position = [&](i32, i32 y, i32) {
-      Xyz p = {AnyCoordinate(random, voi.x, voi.x + voi.width - 1),
-               AnyCoordinate(random, voi.y, std::min(voi.y + voi.height, c.extent.height) - 1),
-               AnyCoordinate(random, voi.z, voi.z + voi.depth - 1)};
+      Xyz p = {AnyCoordinate(random, first[0], last[0]), AnyCoordinate(random, first[1], last[1]),
+               AnyCoordinate(random, first[2], last[2])};
+      if (y == 0 || random.Int(0, 5) != 0) return p;
+      const int axis = random.Int(0, 2);
       const f64 strays[] = {kNaN,
                             kSignallingNaN,
                             HUGE_VAL,
@@ -59,8 +78,10 @@ TYPED_TEST(RemapVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
                             0.999,
                             c.extent.depth - 0.999,
                             c.extent.width - 0.999,
-                            c.extent.height - 0.999};
-      if (y > 0 && random.Int(0, 5) == 0) p[random.Int(0, 2)] = random.Pick(strays);
+                            c.extent.height - 0.999,
+                            std::nextafter(static_cast<f32>(first[axis]), -HUGE_VALF),
+                            std::nextafter(static_cast<f32>(last[axis]), HUGE_VALF)};
+      p[axis] = random.Pick(strays);
       return p;
     };
     for (const bool reversed : {false, true}) {
@@ -123,18 +144,23 @@ TEST(Remap, SumsInTheStatedOrder) {
   }
 }
 
-TEST(Remap, TrilinearAddsTheBiasLast) {
+template <class T>
+class RemapIntegers : public testing::Test {};
+TYPED_TEST_SUITE(RemapIntegers, IntegerVoxelTypes);
+
+TYPED_TEST(RemapIntegers, TrilinearAddsTheBiasLast) {
+  using T = TypeParam;
   constexpr f32 kX = 0.4999999F;
-  StridedVolume<u16> src({2, 2, 2});
+  StridedVolume<T> src({2, 2, 2});
   int differences = 0;
-  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+  for (i32 level = 1; level < std::numeric_limits<T>::max(); level = 2 * level + 1) {
     src.Fill([&](i32 x, i32, i32 z) { return level + x - z; });
     const f64 front = level + f64{kX}, back = (level - 1) + f64{kX};
     for (i32 i = -8; i <= 8; ++i) {
       const f32 z = static_cast<f32>(kX + 0.5000001 - 1 + i * level * 0x1p-55);
-      const u16 value = ValueAt(src, {kX, 0, z}, InterLinear);
-      EXPECT_EQ(value, static_cast<u16>((front + (back - front) * z) + 0.5000001));
-      differences += value != static_cast<u16>((front + 0.5000001) + (back - front) * z);
+      const T value = ValueAt(src, {kX, 0, z}, InterLinear);
+      EXPECT_EQ(value, static_cast<T>((front + (back - front) * z) + 0.5000001)) << level << ", " << i;
+      differences += value != static_cast<T>((front + 0.5000001) + (back - front) * z);
     }
   }
   EXPECT_GT(differences, 0);

@@ -49,6 +49,13 @@ TYPED_TEST(WarpVolume, MatchesTheFormulaForEveryCodeBoxAndStep) {
       {{7, 6, 5}, {2, 1, 1, 4, 4, 1}, {{{1.6, 0.2, 0.3, 3}, {0, 1.25, -0.7, 2}, {0, 0, 1, 2}}}},
       {{7, 6, 5}, {1, 2, 4, 4, 4, 1}, {{{1.6, 0.2, 0.3, 3}, {0, 1.25, -0.7, 2}, {0, 0, 1, -1}}}},
       {{9, 3, 6}, {0, 0, 0, 9, 3, 6}, {{{7, 0, 1, 0}, {0, 3, 0, 0}, {0.1, 0, 1, 0}}}},
+      // The first plane's base, (-0.1 - 0.2) - 2 * 1.35, is -3 exactly: column 3 of row 1 lands on the face x = 0,
+      // where -0.1 + (-0.2 - 2 * 1.35) would land a hair outside.
+      {{8, 7, 6}, {0, 0, 0, 8, 7, 6}, {{{1, 0.1, 1.35, 0.2}, {0, 1, 0, 0}, {0, 0, 1, 0}}}},
+      // Boxes that end at the first or second voxel of an axis, reached by positions that the inverse keeps whole
+      // along it: the trilinear pair (0, 0), and the cubic taps 0, 0, 1, 2 that reach past the box.
+      {{6, 5, 7}, {0, 0, 0, 2, 1, 2}, {{{3.3, 0, 0.2, 4}, {0, 1, 0, 1}, {0.1, 0, 2.7, 0}}}},
+      {{7, 6, 5}, {0, 0, 0, 1, 2, 1}, {{{1, 0, 0, 3}, {0.3, 2, 0, 0}, {0, 0, 1, 2}}}},
       {{1, 6, 6}, {0, 0, 0, 1, 6, 6}, {{{1, 0, 0, 70}, {0, 1.5, 0, 0}, {0, 0, 1.5, 0}}}}};
   for (const auto& c : cases) {
     for (const i32 code : kVolumeCodes) {
@@ -163,17 +170,120 @@ TEST(Warp, InvertsInTheStatedOrder) {
   }
 }
 
-TEST(Warp, TrilinearAddsTheBiasBeforeTheZStep) {
-  StridedVolume<u16> src({2, 2, 2});
-  const StridedVolume<u16> dst({1, 1, 1});
+// Each matrix takes a source voxel to a destination voxel, whose position comes back onto a face of the source box in
+// x, in y and in z in turn, only with the translation of the inverse summed in its stated order. Other expansions of
+// the same determinant land a hair outside.
+TEST(Warp, TranslatesInTheStatedOrder) {
+  const StridedVolume<u8> src = Noise<u8>({8, 6, 7});
+  const struct {
+    VeskCuboid dstVoi, srcVoi;
+    std::array<i32, 3> voxel;  // The source voxel.
+    WarpAffineCoeffs3D matrix;
+  } cases[] = {{{4, 7, 1, 1, 1, 1},
+                {4, 1, 2, 2, 2, 2},
+                {5, 1, 2},
+                {{{0.8, 1.7, 0.5, -2.7}, {1.4, -1.1, -1.9, 4.9}, {0, 0.9, -0.5, 1.1}}}},
+               {{5, 8, 5, 1, 1, 1},
+                {1, 2, 3, 2, 2, 2},
+                {1, 2, 4},
+                {{{0.7, 0.4, 0.5, 1.5}, {1.8, -1.9, 0.9, 6.4}, {-1.7, -0.8, -0.7, 11.1}}}},
+               {{2, 0, 0, 1, 1, 1},
+                {4, 1, 2, 2, 2, 2},
+                {5, 2, 2},
+                {{{1.2, -1.1, -1.8, 1.8}, {-0.4, 0.8, -1.2, 2.8}, {1.9, -1.9, -1.2, -3.3}}}}};
+  for (const auto& c : cases) {
+    StridedVolume<u8> dst({6, 9, 6});
+    WarpCall<u8> call(src, dst, c.matrix, InterNearest);
+    call.srcVoi = c.srcVoi;
+    call.dstVoi = c.dstVoi;
+    ASSERT_EQ(call.Run(), StatusOk);
+    EXPECT_EQ(dst.At(c.dstVoi.x, c.dstVoi.y, c.dstVoi.z), src.At(c.voxel[0], c.voxel[1], c.voxel[2])) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
+// One voxel of the source holds s and the rest 0, and y and z lie on voxel centres: the result is s times the weight of
+// one tap along x, then twice the weight at distance 0, rounded once to float. The warp's positions are doubles, so a
+// fraction can take all 52 bits, and with these the products of the kernels' nested forms are no longer exact. Each s
+// was searched for to put the result within a double's rounding of a tie between two floats, so that the tap's weight
+// one unit in the last place higher or lower, or in another bracketing, rounds the other way. The first rows are for
+// other bracketings of some pieces; then each tap of each kernel, off upward and downward.
+TEST(Warp, WeighsEachTapInTheNestedFormOfItsKernel) {
+  const struct {
+    i32 code;
+    f64 t;
+    i32 column;  // The tap that holds s: 0 to 3, at distances t + 1, t, 1 - t and 2 - t.
+    f32 s;
+  } cases[] = {{InterCubicCatmullRom, 0x1.9675ec6cb0f2ap-1, 1, 0x1.235382p+0F},
+               {InterCubicCatmullRom, 0x1.fae0a45d263fp-1, 1, 0x1.157344p+0F},
+               {InterCubicLagrange, 0x1.29e895b391e6p-2, 1, 0x1.dc6ca2p+0F},
+               {InterCubicLagrange, 0x1.093e26f8d3fbp-1, 2, 0x1.c24f32p+0F},
+               {InterCubicB05C03, 0x1.c7b55b20e86p-7, 2, 0x1.7eac3ap+0F},
+               {InterCubicB05C03, 0x1.c5621fa6392p-4, 2, 0x1.a7cd38p+0F},
+               {InterCubicBSpline, 0x1.d2f3d122e715ep-1, 0, 0x1.0014dp+0F},
+               {InterCubicBSpline, 0x1.f580f891f84p-4, 3, 0x1.018a62p+0F},
+               {InterCubicLagrange, 0x1.639203d52381p-1, 0, 0x1.59173p+0F},
+               {InterCubicLagrange, 0x1.445b24d0ff6e8p-1, 0, 0x1.a578p+0F},
+               {InterCubicLagrange, 0x1.fa664e837a1ap-4, 1, 0x1.496c4ep+0F},
+               {InterCubicLagrange, 0x1.ae04095eacf4p-1, 1, 0x1.cb24cap+0F},
+               {InterCubicLagrange, 0x1.afa24c55932e4p-1, 2, 0x1.c06b6ap+0F},
+               {InterCubicLagrange, 0x1.091841f7fe48p-7, 2, 0x1.223552p+0F},
+               {InterCubicLagrange, 0x1.21df72bdc3f98p-1, 3, 0x1.6bf872p+0F},
+               {InterCubicLagrange, 0x1.07c29b9f9516p-2, 3, 0x1.b279cap+0F},
+               {InterCubicBSpline, 0x1.22b3e66099182p-1, 0, 0x1.ab1216p+0F},
+               {InterCubicBSpline, 0x1.931b116266f36p-1, 0, 0x1.01cec2p+0F},
+               {InterCubicBSpline, 0x1.4b59f0d8f5198p-1, 1, 0x1.b3cc26p+0F},
+               {InterCubicBSpline, 0x1.ecf74d8473ad8p-1, 1, 0x1.0e70dep+0F},
+               {InterCubicBSpline, 0x1.139f2840169ap-1, 2, 0x1.9d57cap+0F},
+               {InterCubicBSpline, 0x1.3497a8ef72cccp-1, 2, 0x1.99b4dep+0F},
+               {InterCubicBSpline, 0x1.2feebac854p-2, 3, 0x1.7c1e92p+0F},
+               {InterCubicBSpline, 0x1.883da038af8f8p-3, 3, 0x1.dbd4fp+0F},
+               {InterCubicCatmullRom, 0x1.dfd9f38ebacap-2, 0, 0x1.46e2fcp+0F},
+               {InterCubicCatmullRom, 0x1.04e7ad0f5d65p-3, 0, 0x1.2d1246p+0F},
+               {InterCubicCatmullRom, 0x1.f697c3e79c504p-1, 1, 0x1.64423cp+0F},
+               {InterCubicCatmullRom, 0x1.bf3b6d978cb6cp-2, 1, 0x1.e48f6cp+0F},
+               {InterCubicCatmullRom, 0x1.64053c9df25d4p-1, 2, 0x1.ebba48p+0F},
+               {InterCubicCatmullRom, 0x1.5af6f416a079cp-2, 2, 0x1.a787dp+0F},
+               {InterCubicCatmullRom, 0x1.8a921427b08e8p-3, 3, 0x1.aba24cp+0F},
+               {InterCubicCatmullRom, 0x1.b35dcf816797p-3, 3, 0x1.f9e586p+0F},
+               {InterCubicB05C03, 0x1.96d6c12bd6b6p-3, 0, 0x1.2883dep+0F},
+               {InterCubicB05C03, 0x1.0b568414ee7d2p-1, 0, 0x1.8cf96p+0F},
+               {InterCubicB05C03, 0x1.094c98fe6a15p-3, 1, 0x1.505032p+0F},
+               {InterCubicB05C03, 0x1.57c4d33582804p-2, 1, 0x1.b7732cp+0F},
+               {InterCubicB05C03, 0x1.78a815df8436p-4, 2, 0x1.0087d8p+0F},
+               {InterCubicB05C03, 0x1.2d074b5c3eeap-3, 2, 0x1.9b01f4p+0F},
+               {InterCubicB05C03, 0x1.0516fe3ff4118p-2, 3, 0x1.c7fdfp+0F},
+               {InterCubicB05C03, 0x1.0744a358aac4p-4, 3, 0x1.c0e8fp+0F}};
+  for (const auto& c : cases) {
+    StridedVolume<f32> src({5, 4, 4});
+    src.Fill([&](i32 x, i32 y, i32 z) { return x == c.column && y == 1 && z == 1 ? c.s : 0; });
+    StridedVolume<f32> dst({2, 2, 2});
+    WarpCall<f32> call(src, dst, Shift(-c.t, 0, 0), c.code);
+    call.dstVoi = {1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(call.Run(), StatusOk);
+    const f64 distances[] = {c.t + 1, c.t, 1 - c.t, 2 - c.t}, centre = CubicKernel(c.code, 0);
+    const f64 value = ((c.s * CubicKernel(c.code, distances[c.column])) * centre) * centre;
+    EXPECT_TRUE(SameBits(dst.At(1, 1, 1), static_cast<f32>(value))) << &c - cases;
+    EXPECT_TRUE(SameBits(TakeBox(dst, call.dstVoi), Warped(src, call))) << &c - cases;
+  }
+}
+
+template <class T>
+class WarpIntegers : public testing::Test {};
+TYPED_TEST_SUITE(WarpIntegers, IntegerVoxelTypes);
+
+TYPED_TEST(WarpIntegers, TrilinearAddsTheBiasBeforeTheZStep) {
+  using T = TypeParam;
+  StridedVolume<T> src({2, 2, 2});
+  const StridedVolume<T> dst({1, 1, 1});
   int differences = 0;
-  for (i32 level = 1; level < 0xFFFF; level = 2 * level + 1) {
+  for (i32 level = 1; level < std::numeric_limits<T>::max(); level = 2 * level + 1) {
     src.Fill([&](i32, i32, i32 z) { return level - z; });
     for (i32 i = -8; i <= 8; ++i) {
       const f64 z = 0.5000001 + i * level * 0x1p-55;
-      ASSERT_EQ(WarpCall<u16>(src, dst, Shift(0, 0, -z), InterLinear).Run(), StatusOk);
-      EXPECT_EQ(dst.At(0, 0, 0), static_cast<u16>((level + 0.5000001) - z));
-      differences += dst.At(0, 0, 0) != static_cast<u16>((level - z) + 0.5000001);
+      ASSERT_EQ(WarpCall<T>(src, dst, Shift(0, 0, -z), InterLinear).Run(), StatusOk);
+      EXPECT_EQ(dst.At(0, 0, 0), static_cast<T>((level + 0.5000001) - z)) << level << ", " << i;
+      differences += dst.At(0, 0, 0) != static_cast<T>((level - z) + 0.5000001);
     }
   }
   EXPECT_GT(differences, 0);
