@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "frame/addressing.h"
 #include "tests/support/guarded.h"
+#include "tests/volume/cubic_forms.h"
 #include "volume/element.h"
 
 namespace vesk::test {
@@ -32,25 +34,17 @@ TEST(CubicKernels, MatchTheirDefinitions) {
   }
 }
 
-// Their bracketing fixes their roundings, so the pieces are written here as the interface states them, with their
-// constants as written, and must agree bit for bit at distances that are no binary fractions.
+// Their bracketing fixes their roundings, so they must agree bit for bit with the pieces as the interface states them,
+// at distances that are no binary fractions.
 TEST(CubicKernels, RoundAsBracketed) {
-  using Piece = f64 (*)(f64);
-  const std::array<std::array<Piece, 2>, 4> forms = {{
-      {[](f64 a) { return a * ((0.5 * a * a - a) - 0.5) + 1; },
-       [](f64 a) { return a * ((-0.16666666666666666 * a * a + a) - 1.8333333333333333) + 1; }},
-      {[](f64 a) { return a * (0.5 * a * a - a) + 0.6666666666666666; },
-       [](f64 a) { return ((1.3333333333333333 - a) - a) + (-0.16666666666666666 * a * a + a) * a; }},
-      {[](f64 a) { return a * ((1.5 * a - 2.5) * a) + 1; }, [](f64 a) { return a * ((-0.5 * a + 2.5) * a - 4) + 2; }},
-      {[](f64 a) { return a * ((0.95 * a - 1.7) * a) + 0.8333333333333334; },
-       [](f64 a) { return a * ((-0.38333333333333336 * a + 2) * a - 3.4) + 1.8666666666666667; }},
-  }};
-  const std::array<Piece, 4> kernels = {CubicWeight<CubicLagrange>, CubicWeight<CubicBSpline>,
-                                        CubicWeight<CubicCatmullRom>, CubicWeight<CubicB05C03>};
-  for (size_t n = 0; n < kernels.size(); ++n) {
+  const std::array<std::pair<f64 (*)(f64), i32>, 4> kernels = {{{CubicWeight<CubicLagrange>, InterCubicLagrange},
+                                                                {CubicWeight<CubicBSpline>, InterCubicBSpline},
+                                                                {CubicWeight<CubicCatmullRom>, InterCubicCatmullRom},
+                                                                {CubicWeight<CubicB05C03>, InterCubicB05C03}}};
+  for (const auto& [kernel, code] : kernels) {
     for (i32 k = 0; k < 2000; ++k) {
       const f64 d = k * 0.001;
-      ASSERT_EQ(kernels[n](d), forms[n][d < 1 ? 0 : 1](d)) << "kernel " << n << ", distance " << d;
+      ASSERT_EQ(kernel(d), CubicKernel(code, d)) << "code " << code << ", distance " << d;
     }
   }
 }
